@@ -1,0 +1,36 @@
+// Atomic whole-file writes through QSaveFile.
+#include "base/AtomicFile.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace kest {
+
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
+{
+    QSaveFile file(path);
+    const QFileInfo existing(path);
+    const bool keepPermissions = existing.exists();
+    const QFileDevice::Permissions permissions = existing.permissions();
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    if (file.write(bytes) != bytes.size()) {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (keepPermissions)
+        file.setPermissions(permissions);
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace kest
