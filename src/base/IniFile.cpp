@@ -105,9 +105,9 @@ QByteArray IniFile::toText() const
     QString out;
     for (const Section& section : m_sections) {
         if (!section.name.isEmpty() || &section != &m_sections.front())
-            out += '[' + section.name + "]\r\n";
+            out += '[' + section.name + "]\n";
         for (const Line& line : section.lines)
-            out += line.text + "\r\n";
+            out += line.text + '\n';
     }
     return out.toUtf8();
 }
