@@ -1,0 +1,636 @@
+// DbfTable: reading, checking and rewriting dBASE IV tables under an exclusive lock.
+#include "rlang/DbfTable.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kest {
+namespace {
+
+constexpr char VersionDbase4 = 0x03;
+constexpr char FieldListEnd = 0x0D;
+constexpr char EndOfFile = 0x1A;
+constexpr int HeaderSize = 32;
+constexpr int DescriptorSize = 32;
+constexpr int MaxFieldWidth = 254;
+constexpr int MaxFieldName = 10;
+constexpr char Live = ' ';
+constexpr char Deleted = '*';
+
+quint32 readLe(const QByteArray& bytes, int at, int size)
+{
+    quint32 value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = (value << 8) | quint8(bytes[at + i]);
+    return value;
+}
+
+void writeLe(QByteArray& bytes, int at, int size, quint32 value)
+{
+    for (int i = 0; i < size; ++i) {
+        bytes[at + i] = char(value & 0xFF);
+        value >>= 8;
+    }
+}
+
+QString systemError(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+QByteArray trimmedRight(const char* data, int length)
+{
+    while (length > 0 && (data[length - 1] == ' ' || data[length - 1] == '\0'))
+        --length;
+    return QByteArray(data, length);
+}
+
+bool validFieldName(const QString& name)
+{
+    if (name.isEmpty() || name.size() > MaxFieldName)
+        return false;
+    return std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() > ' ' && c.unicode() < 0x7F; });
+}
+
+// Writes all of bytes to fd, retrying short writes.
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t done = ::write(fd, data, size_t(left));
+        if (done < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += done;
+        left -= done;
+    }
+    return true;
+}
+
+void syncFolder(const QString& folder)
+{
+    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+// A locked temporary file beside path holding bytes, or -1 with errno set. The caller renames
+// or links it into place; until then nobody else can know of it, so the lock always succeeds.
+int writeLockedTemporary(const QString& path, const QByteArray& bytes, QByteArray* tempName)
+{
+    const QFileInfo info(path);
+    *tempName = QFile::encodeName(info.absolutePath() + "/." + info.fileName() + ".XXXXXX");
+    const int fd = ::mkostemp(tempName->data(), O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (!writeAll(fd, bytes) || ::fsync(fd) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int saved = errno;
+        ::close(fd);
+        ::unlink(tempName->constData());
+        errno = saved;
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+DbfTable::~DbfTable()
+{
+    close();
+}
+
+bool DbfTable::fail(const QString& message)
+{
+    m_error = message;
+    return false;
+}
+
+bool DbfTable::create(const QString& path, const std::vector<DbfField>& fields, QString* error)
+{
+    auto refuse = [error](const QString& message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    if (fields.empty())
+        return refuse(QStringLiteral("A table needs at least one field."));
+    int recordLength = 1;
+    QByteArray header(HeaderSize, '\0');
+    for (const DbfField& field : fields) {
+        if (!validFieldName(field.name))
+            return refuse(QStringLiteral("\"%1\" is not a valid field name.").arg(field.name));
+        if (field.width < 1 || field.width > MaxFieldWidth)
+            return refuse(QStringLiteral("Field %1: the width must be between 1 and %2.").arg(field.name).arg(MaxFieldWidth));
+        for (const DbfField& other : fields)
+            if (&other != &field && other.name.compare(field.name, Qt::CaseInsensitive) == 0)
+                return refuse(QStringLiteral("Field %1 is named twice.").arg(field.name));
+        QByteArray descriptor(DescriptorSize, '\0');
+        const QByteArray name = field.name.toLatin1();
+        std::copy(name.begin(), name.end(), descriptor.begin());
+        descriptor[11] = 'C';
+        descriptor[16] = char(field.width);
+        header += descriptor;
+        recordLength += field.width;
+    }
+    header += FieldListEnd;
+    header[0] = VersionDbase4;
+    const QDate today = QDate::currentDate();
+    header[1] = char(today.year() - 1900);
+    header[2] = char(today.month());
+    header[3] = char(today.day());
+    writeLe(header, 8, 2, quint32(header.size()));
+    writeLe(header, 10, 2, quint32(recordLength));
+
+    QByteArray tempName;
+    const int fd = writeLockedTemporary(path, header + EndOfFile, &tempName);
+    if (fd < 0)
+        return refuse(QStringLiteral("The table cannot be written: %1.").arg(systemError(errno)));
+    // link() refuses an existing target, so a table created meanwhile is never replaced.
+    const bool linked = ::link(tempName.constData(), QFile::encodeName(path).constData()) == 0;
+    const int saved = errno;
+    ::unlink(tempName.constData());
+    ::close(fd);
+    if (!linked)
+        return refuse(saved == EEXIST ? QStringLiteral("The file exists already.")
+                                      : QStringLiteral("The table cannot be written: %1.").arg(systemError(saved)));
+    syncFolder(QFileInfo(path).absolutePath());
+    return true;
+}
+
+bool DbfTable::open(const QString& path, const QString& keyField)
+{
+    close();
+    m_error.clear();
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty())
+        return fail(QStringLiteral("The file does not exist."));
+    const QByteArray native = QFile::encodeName(canonical);
+
+    // The table is replaced by rename on every write, so a descriptor opened just before a
+    // rename may lock the old, unlinked file: lock, then check the path still names it.
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        fd = ::open(native.constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0)
+            return fail(QStringLiteral("The table cannot be opened: %1.").arg(systemError(errno)));
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int saved = errno;
+            ::close(fd);
+            if (saved == EWOULDBLOCK)
+                return fail(QStringLiteral("The table is in use by another program, which holds it for exclusive use."));
+            return fail(QStringLiteral("The table cannot be locked: %1.").arg(systemError(saved)));
+        }
+        struct stat opened {}, named {};
+        if (::fstat(fd, &opened) != 0 || ::stat(native.constData(), &named) != 0
+            || opened.st_dev != named.st_dev || opened.st_ino != named.st_ino) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    if (fd < 0)
+        return fail(QStringLiteral("The table keeps being replaced by another program."));
+    m_path = canonical;
+    if (!readFile(fd, keyField)) {
+        const QString reason = m_error;
+        ::close(fd);
+        close();
+        return fail(reason);
+    }
+    m_fd = fd;
+    m_state = State::Browse;
+    m_current = m_order.empty() ? -1 : m_order.front();
+    return true;
+}
+
+bool DbfTable::readFile(int fd, const QString& keyField)
+{
+    QByteArray bytes;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return fail(QStringLiteral("The table cannot be read: %1.").arg(systemError(errno)));
+    if (info.st_size > qint64(1) << 31)
+        return fail(QStringLiteral("The file is too large to be a parameter table."));
+    bytes.resize(qsizetype(info.st_size));
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+        const ssize_t done = ::pread(fd, bytes.data() + got, size_t(bytes.size() - got), got);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done < 0)
+            return fail(QStringLiteral("The table cannot be read: %1.").arg(systemError(errno)));
+        if (done == 0)
+            break;
+        got += done;
+    }
+    bytes.truncate(got);
+
+    const QString damaged = QStringLiteral("The table is damaged: %1.");
+    if (bytes.size() < HeaderSize + 1)
+        return fail(QStringLiteral("The file is too short to be a dBASE table."));
+    if (bytes[0] != VersionDbase4)
+        return fail(QStringLiteral("The file is not a dBASE IV table without memo fields (version byte 0x%1).")
+                        .arg(QString::number(quint8(bytes[0]), 16).toUpper().rightJustified(2, QChar('0'))));
+    const qint64 recordCount = readLe(bytes, 4, 4);
+    const int headerLength = int(readLe(bytes, 8, 2));
+    const int recordLength = int(readLe(bytes, 10, 2));
+
+    std::vector<DbfField> fields;
+    std::vector<int> offsets;
+    int at = HeaderSize;
+    int width = 1;
+    while (at < bytes.size() && bytes[at] != FieldListEnd) {
+        if (at + DescriptorSize > bytes.size() || at + DescriptorSize >= headerLength)
+            return fail(damaged.arg(QStringLiteral("its field list has no end")));
+        const char* d = bytes.constData() + at;
+        const QString name = QString::fromLatin1(d, int(qstrnlen(d, MaxFieldName + 1)));
+        if (!validFieldName(name))
+            return fail(damaged.arg(QStringLiteral("field %1 has no valid name").arg(fields.size() + 1)));
+        if (d[11] != 'C')
+            return fail(QStringLiteral("Field %1 has the type \"%2\"; only character fields can be read.")
+                            .arg(name, QString::fromLatin1(d + 11, 1)));
+        const int fieldWidth = quint8(d[16]);
+        if (fieldWidth < 1)
+            return fail(damaged.arg(QStringLiteral("field %1 has no width").arg(name)));
+        for (const DbfField& other : fields)
+            if (other.name.compare(name, Qt::CaseInsensitive) == 0)
+                return fail(damaged.arg(QStringLiteral("field %1 is named twice").arg(name)));
+        fields.push_back({name, fieldWidth});
+        offsets.push_back(width);
+        width += fieldWidth;
+        at += DescriptorSize;
+    }
+    if (at >= bytes.size())
+        return fail(damaged.arg(QStringLiteral("its field list has no end")));
+    if (fields.empty())
+        return fail(damaged.arg(QStringLiteral("it has no fields")));
+    if (headerLength < at + 1 || headerLength > bytes.size())
+        return fail(damaged.arg(QStringLiteral("the header length %1 does not fit its fields").arg(headerLength)));
+    if (recordLength != width)
+        return fail(damaged.arg(QStringLiteral("the record length %1 does not match its fields (%2)").arg(recordLength).arg(width)));
+    const qint64 room = (bytes.size() - headerLength) / recordLength;
+    if (room < recordCount)
+        return fail(QStringLiteral("The table is truncated: its header announces %1 records, the file holds %2.")
+                        .arg(recordCount).arg(room));
+
+    m_fields = std::move(fields);
+    m_offsets = std::move(offsets);
+    m_recordLength = recordLength;
+    m_header = bytes.left(headerLength);
+    m_keyField = fieldIndex(keyField);
+    if (m_keyField < 0)
+        return fail(QStringLiteral("The table has no field %1.").arg(keyField));
+    m_records.clear();
+    m_records.reserve(size_t(recordCount));
+    for (qint64 i = 0; i < recordCount; ++i)
+        m_records.push_back(bytes.mid(headerLength + i * recordLength, recordLength));
+    rebuildOrder();
+    for (size_t i = 1; i < m_order.size(); ++i) {
+        const QByteArray key = keyOf(m_records[size_t(m_order[i])]);
+        if (key == keyOf(m_records[size_t(m_order[i - 1])]))
+            return fail(damaged.arg(QStringLiteral("the value \"%1\" appears twice in the unique field %2")
+                                        .arg(QString::fromUtf8(key), m_fields[size_t(m_keyField)].name)));
+    }
+    return true;
+}
+
+void DbfTable::close()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_path.clear();
+    m_header.clear();
+    m_fields.clear();
+    m_offsets.clear();
+    m_recordLength = 0;
+    m_keyField = -1;
+    m_records.clear();
+    m_order.clear();
+    m_current = -1;
+    m_state = State::Inactive;
+    m_pending.clear();
+    m_touched.clear();
+    m_modified = false;
+    m_editRecord = -1;
+}
+
+int DbfTable::fieldIndex(const QString& name) const
+{
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+QString DbfTable::decode(const QByteArray& record, int field) const
+{
+    const QByteArray raw = trimmedRight(record.constData() + m_offsets[size_t(field)], m_fields[size_t(field)].width);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(raw);
+    return utf8.hasError() ? QString::fromLatin1(raw) : text;
+}
+
+QByteArray DbfTable::keyOf(const QByteArray& record) const
+{
+    return trimmedRight(record.constData() + m_offsets[size_t(m_keyField)], m_fields[size_t(m_keyField)].width);
+}
+
+QString DbfTable::value(int row, int field) const
+{
+    if (row < 0 || row >= rowCount() || field < 0 || field >= int(m_fields.size()))
+        return QString();
+    return decode(m_records[size_t(m_order[size_t(row)])], field);
+}
+
+void DbfTable::rebuildOrder()
+{
+    std::vector<std::pair<QByteArray, int>> keyed;
+    keyed.reserve(m_records.size());
+    for (size_t i = 0; i < m_records.size(); ++i)
+        if (m_records[i][0] != Deleted)
+            keyed.emplace_back(keyOf(m_records[i]), int(i));
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    m_order.clear();
+    m_order.reserve(keyed.size());
+    for (const auto& entry : keyed)
+        m_order.push_back(entry.second);
+}
+
+int DbfTable::lowerBound(const QByteArray& key) const
+{
+    const auto it = std::lower_bound(m_order.begin(), m_order.end(), key, [this](int record, const QByteArray& k) {
+        return keyOf(m_records[size_t(record)]) < k;
+    });
+    return int(it - m_order.begin());
+}
+
+int DbfTable::rowOfRecord(int record) const
+{
+    if (record < 0 || record >= int(m_records.size()))
+        return -1;
+    const int row = lowerBound(keyOf(m_records[size_t(record)]));
+    return row < rowCount() && m_order[size_t(row)] == record ? row : -1;
+}
+
+int DbfTable::currentRow() const
+{
+    return rowOfRecord(m_current);
+}
+
+bool DbfTable::setCurrentRow(int row)
+{
+    if (m_state != State::Browse || row < 0 || row >= rowCount())
+        return false;
+    m_current = m_order[size_t(row)];
+    return true;
+}
+
+int DbfTable::findKey(const QString& key) const
+{
+    if (!isOpen())
+        return -1;
+    const QByteArray wanted = key.toUtf8();
+    const int row = lowerBound(wanted);
+    return row < rowCount() && keyOf(m_records[size_t(m_order[size_t(row)])]) == wanted ? row : -1;
+}
+
+int DbfTable::findPrefix(const QString& prefix) const
+{
+    if (!isOpen())
+        return -1;
+    const QByteArray wanted = prefix.toUtf8();
+    const int row = lowerBound(wanted);
+    return row < rowCount() && keyOf(m_records[size_t(m_order[size_t(row)])]).startsWith(wanted) ? row : -1;
+}
+
+bool DbfTable::append(const QStringList& values)
+{
+    if (m_state != State::Browse)
+        return fail(m_state == State::Inactive ? QStringLiteral("The table is not open.")
+                                               : QStringLiteral("A record is being inserted or edited already."));
+    m_pending = QStringList();
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        m_pending << (int(i) < values.size() ? values[int(i)] : QString());
+    m_touched.assign(m_fields.size(), true);
+    m_modified = false;
+    m_editRecord = -1;
+    m_state = State::Insert;
+    return true;
+}
+
+bool DbfTable::edit()
+{
+    if (m_state == State::Insert || m_state == State::Edit)
+        return true;
+    if (m_state != State::Browse)
+        return fail(QStringLiteral("The table is not open."));
+    if (m_current < 0)
+        return fail(QStringLiteral("There is no record to edit."));
+    m_pending = QStringList();
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        m_pending << decode(m_records[size_t(m_current)], int(i));
+    m_touched.assign(m_fields.size(), false);
+    m_modified = false;
+    m_editRecord = m_current;
+    m_state = State::Edit;
+    return true;
+}
+
+QString DbfTable::fieldValue(int field) const
+{
+    if (field < 0 || field >= int(m_fields.size()))
+        return QString();
+    if (m_state == State::Insert || m_state == State::Edit)
+        return m_pending[field];
+    return m_current >= 0 ? decode(m_records[size_t(m_current)], field) : QString();
+}
+
+void DbfTable::setFieldValue(int field, const QString& value)
+{
+    if ((m_state != State::Insert && m_state != State::Edit) || field < 0 || field >= int(m_fields.size()))
+        return;
+    m_pending[field] = value;
+    m_touched[size_t(field)] = true;
+    m_modified = true;
+}
+
+QByteArray DbfTable::encodePending(QString* error) const
+{
+    QByteArray record(m_recordLength, ' ');
+    if (m_state == State::Edit)
+        record = m_records[size_t(m_editRecord)];
+    record[0] = Live;
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        if (!m_touched[i])
+            continue;
+        const QByteArray bytes = m_pending[int(i)].toUtf8();
+        if (bytes.size() > m_fields[i].width) {
+            *error = QStringLiteral("The value of field %1 is longer than its %2 characters.")
+                         .arg(m_fields[i].name).arg(m_fields[i].width);
+            return QByteArray();
+        }
+        std::fill(record.begin() + m_offsets[i], record.begin() + m_offsets[i] + m_fields[i].width, ' ');
+        std::copy(bytes.begin(), bytes.end(), record.begin() + m_offsets[i]);
+    }
+    return record;
+}
+
+bool DbfTable::post()
+{
+    if (m_state != State::Insert && m_state != State::Edit)
+        return fail(QStringLiteral("No record is being inserted or edited."));
+    QString problem;
+    const QByteArray record = encodePending(&problem);
+    if (record.isEmpty())
+        return fail(problem);
+    const QString keyName = m_fields[size_t(m_keyField)].name;
+    const QByteArray key = keyOf(record);
+    if (key.isEmpty())
+        return fail(QStringLiteral("Field %1 must have a value.").arg(keyName));
+    const int row = lowerBound(key);
+    if (row < rowCount() && m_order[size_t(row)] != m_editRecord && keyOf(m_records[size_t(m_order[size_t(row)])]) == key)
+        return fail(QStringLiteral("Key violation: the value \"%1\" is in field %2 already, which must be unique.")
+                        .arg(QString::fromUtf8(key), keyName));
+
+    std::vector<QByteArray> records = m_records;
+    int written = m_editRecord;
+    if (m_state == State::Insert) {
+        records.push_back(record);
+        written = int(records.size()) - 1;
+    } else {
+        records[size_t(written)] = record;
+    }
+    if (!writeRecords(records))
+        return false;
+    m_records.swap(records);
+    rebuildOrder();
+    m_current = written;
+    m_state = State::Browse;
+    m_pending.clear();
+    m_touched.clear();
+    m_modified = false;
+    m_editRecord = -1;
+    return true;
+}
+
+void DbfTable::cancel()
+{
+    if (m_state != State::Insert && m_state != State::Edit)
+        return;
+    m_state = State::Browse;
+    m_pending.clear();
+    m_touched.clear();
+    m_modified = false;
+    m_editRecord = -1;
+}
+
+bool DbfTable::deleteCurrent()
+{
+    if (m_state == State::Insert) {
+        cancel();
+        return true;
+    }
+    cancel();
+    if (m_state != State::Browse)
+        return fail(QStringLiteral("The table is not open."));
+    const int row = currentRow();
+    if (row < 0)
+        return fail(QStringLiteral("There is no record to delete."));
+    std::vector<QByteArray> records = m_records;
+    records[size_t(m_current)][0] = Deleted;
+    if (!writeRecords(records))
+        return false;
+    m_records.swap(records);
+    rebuildOrder();
+    m_current = m_order.empty() ? -1 : m_order[size_t(std::min(row, rowCount() - 1))];
+    return true;
+}
+
+bool DbfTable::pack()
+{
+    if (m_state != State::Browse)
+        return fail(m_state == State::Inactive ? QStringLiteral("The table is not open.")
+                                               : QStringLiteral("A record is being inserted or edited."));
+    std::vector<QByteArray> records;
+    records.reserve(m_order.size());
+    int current = -1;
+    for (size_t i = 0; i < m_records.size(); ++i) {
+        if (m_records[i][0] == Deleted)
+            continue;
+        if (int(i) == m_current)
+            current = int(records.size());
+        records.push_back(m_records[i]);
+    }
+    if (!writeRecords(records))
+        return false;
+    m_records.swap(records);
+    rebuildOrder();
+    m_current = current;
+    return true;
+}
+
+QByteArray DbfTable::headerFor(qsizetype recordCount) const
+{
+    QByteArray header = m_header;
+    const QDate today = QDate::currentDate();
+    header[1] = char(today.year() - 1900);
+    header[2] = char(today.month());
+    header[3] = char(today.day());
+    writeLe(header, 4, 4, quint32(recordCount));
+    // No transaction is left open, and no production index is kept in step with the records.
+    header[14] = '\0';
+    header[28] = '\0';
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        header[int(HeaderSize + i * DescriptorSize + 31)] = '\0';
+    return header;
+}
+
+bool DbfTable::writeRecords(const std::vector<QByteArray>& records)
+{
+    QByteArray image = headerFor(qsizetype(records.size()));
+    image.reserve(image.size() + qsizetype(records.size()) * m_recordLength + 1);
+    for (const QByteArray& record : records)
+        image += record;
+    image += EndOfFile;
+
+    QByteArray tempName;
+    const int fd = writeLockedTemporary(m_path, image, &tempName);
+    if (fd < 0)
+        return fail(QStringLiteral("The table cannot be written: %1.").arg(systemError(errno)));
+    struct stat old {};
+    if (::fstat(m_fd, &old) == 0) {
+        ::fchmod(fd, old.st_mode & 07777);
+        [[maybe_unused]] const int owned = ::fchown(fd, old.st_uid, old.st_gid);
+    }
+    if (::rename(tempName.constData(), QFile::encodeName(m_path).constData()) != 0) {
+        const int saved = errno;
+        ::close(fd);
+        ::unlink(tempName.constData());
+        return fail(QStringLiteral("The table cannot be written: %1.").arg(systemError(saved)));
+    }
+    syncFolder(QFileInfo(m_path).absolutePath());
+    // The new file was locked before it took the table's name; the old one is gone.
+    ::close(m_fd);
+    m_fd = fd;
+    return true;
+}
+
+} // namespace kest

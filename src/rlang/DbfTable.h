@@ -1,0 +1,130 @@
+// DbfTable: a dBASE IV table of character fields, held for exclusive use and kept in key order.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace kest {
+
+struct DbfField {
+    QString name;   // 1 to 10 ASCII characters, stored upper case by convention
+    int width = 0;  // 1 to 254 bytes
+};
+
+// The file format is dBASE IV without memo (version byte 0x03): a 32-byte header (last update,
+// record count, header and record length), one 32-byte descriptor per field, 0x0D, then the
+// fixed-width records, each behind its deletion flag (' ' live, '*' deleted), then 0x1A.
+// Texts are stored as UTF-8 padded with blanks and read back without the trailing blanks;
+// bytes that are not UTF-8 are read as Latin-1.
+//
+// The table is held in memory. open() takes an exclusive, non-blocking flock() on the file, so
+// a second open (from this or another process) is refused while the first is open. Every
+// change rewrites the whole file through a temporary file in the same folder that is locked
+// before it is renamed over the table, so the file on disk is always the old or the new
+// table, and the lock never lapses. A failed write leaves the table in memory as it was.
+//
+// The live records are kept in the order of one key field, compared byte by byte without the
+// trailing blanks; key values are unique among live records and never empty (post() refuses
+// otherwise). Deleted records stay in the file, out of the order, until pack().
+//
+// Like a data-set cursor it has a current record and a state: Browse, or Insert/Edit with a
+// pending record that post() writes and cancel() drops.
+class DbfTable {
+public:
+    enum class State { Inactive, Browse, Insert, Edit };
+
+    DbfTable() = default;
+    ~DbfTable();
+    DbfTable(const DbfTable&) = delete;
+    DbfTable& operator=(const DbfTable&) = delete;
+
+    // Writes a new empty table at path; refuses a path that exists already.
+    static bool create(const QString& path, const std::vector<DbfField>& fields, QString* error = nullptr);
+
+    // Opens the table for exclusive use, ordered by keyField. A file in use, unreadable,
+    // damaged or truncated, without the key field, or with a key value twice, is refused.
+    bool open(const QString& path, const QString& keyField);
+    // Drops any pending record and releases the file.
+    void close();
+    bool isOpen() const { return m_fd >= 0; }
+    // The file as opened, with symbolic links resolved.
+    QString path() const { return m_path; }
+    // Why the last call that returned false failed, as one sentence for the user.
+    QString errorString() const { return m_error; }
+
+    const std::vector<DbfField>& fields() const { return m_fields; }
+    int fieldIndex(const QString& name) const;   // without regard to case; -1 when absent
+    int keyField() const { return m_keyField; }
+
+    // Live records in key order.
+    int rowCount() const { return int(m_order.size()); }
+    QString value(int row, int field) const;
+    // Every record in the file, deleted ones included.
+    int physicalRecordCount() const { return int(m_records.size()); }
+
+    // The current row: -1 only when there are no live records.
+    int currentRow() const;
+    // Moves the current record; only in Browse state.
+    bool setCurrentRow(int row);
+    bool first() { return setCurrentRow(0); }
+    bool prior() { return setCurrentRow(currentRow() - 1); }
+    bool next() { return setCurrentRow(currentRow() + 1); }
+    bool last() { return setCurrentRow(rowCount() - 1); }
+
+    int findKey(const QString& key) const;          // exact, case included; -1 when absent
+    int findPrefix(const QString& prefix) const;    // first row whose key begins with prefix
+
+    State state() const { return m_state; }
+    // A field of the pending record was set since append() or edit().
+    bool isModified() const { return m_modified; }
+    // Starts a pending new record, blank or with the given values.
+    bool append(const QStringList& values = {});
+    // Starts editing the current record (false when there is none).
+    bool edit();
+    // The pending record's value while inserting or editing, else the current record's.
+    QString fieldValue(int field) const;
+    void setFieldValue(int field, const QString& value);
+    // Writes the pending record. Refused, staying in Insert/Edit, when the key is empty or
+    // already used by another record, or a value is longer than its field.
+    bool post();
+    void cancel();
+    // Marks the current record deleted in the file at once; while inserting it drops the
+    // pending record instead. The next row becomes current (the previous one at the end).
+    bool deleteCurrent();
+    // Rewrites the file without its deleted records; Browse state only. The current record
+    // stays current.
+    bool pack();
+
+private:
+    bool fail(const QString& message);
+    bool readFile(int fd, const QString& keyField);
+    bool writeRecords(const std::vector<QByteArray>& records);
+    QByteArray headerFor(qsizetype recordCount) const;
+    QByteArray keyOf(const QByteArray& record) const;
+    QByteArray encodePending(QString* error) const;
+    QString decode(const QByteArray& record, int field) const;
+    void rebuildOrder();
+    int rowOfRecord(int record) const;
+    int lowerBound(const QByteArray& key) const;
+
+    int m_fd = -1;
+    QString m_path;
+    QString m_error;
+    QByteArray m_header;                 // as read, so bytes this class does not use survive
+    std::vector<DbfField> m_fields;
+    std::vector<int> m_offsets;          // of each field inside a record
+    int m_recordLength = 0;
+    int m_keyField = -1;
+    std::vector<QByteArray> m_records;   // whole records, deletion flag first
+    std::vector<int> m_order;            // live record numbers in key order
+    int m_current = -1;                  // record number
+    State m_state = State::Inactive;
+    QStringList m_pending;
+    std::vector<bool> m_touched;         // pending fields set since append() or edit()
+    bool m_modified = false;
+    int m_editRecord = -1;
+};
+
+} // namespace kest
