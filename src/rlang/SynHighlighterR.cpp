@@ -1,0 +1,315 @@
+// TSynRSyn: the scanning rules of the R tokenizer and the keyword lookup.
+#include "rlang/SynHighlighterR.h"
+
+#include "rlang/keywords/RKeywordTable.h"
+
+#include <cstring>
+
+namespace kest {
+
+namespace {
+
+using uchar = unsigned char;
+
+// The rule chosen by the first character of a token.
+enum Rule : std::uint8_t {
+    RuleSpace,
+    RuleLineFeed,
+    RuleReturn,
+    RuleString,
+    RuleComment,
+    RulePercent,
+    RuleSymbol,
+    RulePoint,
+    RuleNumber,
+    RuleWord,
+    RuleOperator,
+    RuleInvalid,
+};
+
+constexpr std::array<std::uint8_t, 256> Dispatch = [] {
+    std::array<std::uint8_t, 256> table{};
+    table.fill(RuleInvalid); // NUL, '@', '\\', '`' and 127-255
+    for (int c = 1; c <= 32; ++c)
+        table[c] = RuleSpace;
+    table['\n'] = RuleLineFeed;
+    table['\r'] = RuleReturn;
+    table['"'] = RuleString;
+    table['\''] = RuleString;
+    table['#'] = RuleComment;
+    table['%'] = RulePercent;
+    for (uchar c : std::string_view("(),;[]{}"))
+        table[c] = RuleSymbol;
+    table['.'] = RulePoint;
+    for (int c = '0'; c <= '9'; ++c)
+        table[c] = RuleNumber;
+    for (int c = 'A'; c <= 'Z'; ++c) {
+        table[c] = RuleWord;
+        table[c + ('a' - 'A')] = RuleWord;
+    }
+    table['_'] = RuleWord;
+    for (uchar c : std::string_view("!$&*+-/:<=>?^~|"))
+        table[c] = RuleOperator;
+    return table;
+}();
+
+constexpr bool isDigit(uchar c) { return c >= '0' && c <= '9'; }
+constexpr bool isLetter(uchar c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+constexpr bool isLineBreak(uchar c) { return c == '\n' || c == '\r'; }
+constexpr bool isSignOrDigit(uchar c) { return c == '+' || c == '-' || isDigit(c); }
+
+// The byte at p, or NUL past the end of the line.
+inline uchar at(const uchar* p, const uchar* end) { return p < end ? *p : 0; }
+
+RTokenKind lookupKeyword(unsigned hash, const uchar* word, std::size_t length)
+{
+    const rkeywords::Bucket bucket = rkeywords::Buckets[hash];
+    const std::uint8_t* lengths = rkeywords::Length + bucket.first;
+    for (unsigned i = 0; i < bucket.count; ++i) {
+        if (lengths[i] == length
+            && std::memcmp(rkeywords::Pool + rkeywords::Offset[bucket.first + i], word, length) == 0)
+            return static_cast<RTokenKind>(rkeywords::Kind[bucket.first + i]);
+    }
+    return RTokenKind::Identifier;
+}
+
+// Word rule: the maximal run of R word characters, hashed on the way and looked up in its bucket.
+inline const uchar* scanWord(const uchar* p, const uchar* end, RTokenKind& kind)
+{
+    unsigned hash = 0;
+    const uchar* q = p;
+    std::uint8_t value;
+    while (q < end && (value = RWordValue[*q]) != NotRWordChar) {
+        hash += value;
+        ++q;
+    }
+    kind = hash <= RMaxWordHash ? lookupKeyword(hash, p, static_cast<std::size_t>(q - p))
+                                : RTokenKind::Identifier;
+    return q;
+}
+
+// Number rule: start is a digit, or the '.' of the point rule (which makes the token a Float).
+const uchar* scanNumber(const uchar* start, const uchar* end, RTokenKind& kind)
+{
+    kind = *start == '.' ? RTokenKind::Float : RTokenKind::Number;
+    const uchar* p = start + 1;
+    bool exponent = false;
+    while (p < end) {
+        const uchar c = *p;
+        if (isDigit(c)) {
+            ++p;
+        } else if (c == '.') {
+            if (at(p + 1, end) == '.')
+                break;
+            kind = RTokenKind::Float;
+            ++p;
+        } else if (c == 'E' || c == 'e') {
+            if (!isDigit(p[-1]) || exponent) {
+                kind = RTokenKind::Invalid;
+                break;
+            }
+            if (!isSignOrDigit(at(p + 1, end)))
+                break;
+            kind = RTokenKind::Float;
+            exponent = true;
+            ++p;
+        } else if (c == '+' || c == '-') {
+            if (kind != RTokenKind::Float || (p[-1] != 'E' && p[-1] != 'e'))
+                break;
+            const bool followed = isSignOrDigit(at(p + 1, end));
+            ++p;
+            if (!followed) {
+                kind = RTokenKind::Invalid;
+                break;
+            }
+        } else if (c == 'i') {
+            ++p;
+            kind = RTokenKind::Complex;
+            break;
+        } else {
+            break;
+        }
+    }
+    if (p < end && isLetter(*p))
+        kind = RTokenKind::Invalid;
+    return p;
+}
+
+// String rule. A backslash escapes the next character; an escaped quote does not end the string.
+// The escape is used up by the quote it escapes, so in "\"\\" the second backslash starts a new
+// escape and the last quote closes the string.
+const uchar* scanString(const uchar* p, const uchar* end, std::uint8_t& range)
+{
+    const uchar quote = *p++;
+    range = 3;
+    bool escaped = false;
+    while (p < end && !isLineBreak(*p)) {
+        const uchar c = *p;
+        escaped = c == '\\' ? !escaped : false;
+        if (escaped && at(p + 1, end) == quote) {
+            p += 2;
+            escaped = false;
+            continue;
+        }
+        ++p;
+        if (c == quote) { // never escaped here: an escaped character is the one after a backslash
+            range = 0;
+            break;
+        }
+    }
+    return p;
+}
+
+// A character outside R's alphabet; a UTF-8 lead byte takes its continuation bytes with it.
+inline const uchar* scanInvalid(const uchar* p, const uchar* end)
+{
+    const uchar lead = *p++;
+    int continuation = lead >= 0xC2 && lead <= 0xDF ? 1
+                       : lead >= 0xE0 && lead <= 0xEF ? 2
+                       : lead >= 0xF0 && lead <= 0xF4 ? 3
+                                                      : 0;
+    while (continuation-- > 0 && p < end && (*p & 0xC0) == 0x80)
+        ++p;
+    return p;
+}
+
+// Scans the token that starts at p (p < end): returns its end and sets its kind and the range.
+inline const uchar* scanToken(const uchar* p, const uchar* end, RTokenKind& kind, std::uint8_t& range)
+{
+    switch (Dispatch[*p]) {
+    case RuleSpace:
+        ++p;
+        while (p < end && *p >= 1 && *p <= 32)
+            ++p;
+        kind = RTokenKind::Space;
+        return p;
+    case RuleLineFeed:
+        kind = RTokenKind::Space;
+        return p + 1;
+    case RuleReturn:
+        ++p;
+        if (p < end && *p == '\n')
+            ++p;
+        kind = RTokenKind::Space;
+        return p;
+    case RuleString:
+        kind = RTokenKind::String;
+        return scanString(p, end, range);
+    case RuleComment:
+        kind = at(p + 1, end) == '!' ? RTokenKind::Note : RTokenKind::Comment;
+        ++p;
+        while (p < end && !isLineBreak(*p))
+            ++p;
+        return p;
+    case RulePercent:
+        kind = RTokenKind::Operator;
+        ++p;
+        while (p < end && !isLineBreak(*p)) {
+            if (*p++ == '%')
+                break;
+        }
+        return p;
+    case RuleSymbol:
+        kind = RTokenKind::Symbol;
+        return p + 1;
+    case RulePoint: {
+        const uchar next = at(p + 1, end);
+        if (isDigit(next))
+            return scanNumber(p, end, kind);
+        if (isLetter(next))
+            return scanWord(p, end, kind);
+        kind = RTokenKind::Symbol;
+        return p + 1;
+    }
+    case RuleNumber:
+        return scanNumber(p, end, kind);
+    case RuleWord:
+        return scanWord(p, end, kind);
+    case RuleOperator:
+        kind = RTokenKind::Operator;
+        return p + 1;
+    default:
+        kind = RTokenKind::Invalid;
+        return scanInvalid(p, end);
+    }
+}
+
+constexpr std::string_view Sample =
+    "#Comments\r\n"
+    "pA = 2i #Complex number\r\n"
+    "pB = 3.5E2 #Float number\r\n"
+    "variable_a = 1:100 #Identifier\r\n"
+    "#!Notes and observations\r\n"
+    "012345689 #Numbers\r\n"
+    "+ - * / ^ = <- -> <> ~ $ ? ! & : #Operators\r\n"
+    "NA, NULL, TRUE, FALSE, if #Reserved_1\r\n"
+    "mean(A); mean(B); sd(A) #Reserved_2\r\n"
+    "plot(B ~ A, ylab = 'B', xlab = 'A',\r\n"
+    "     col = 'blue', cex = 0.5) #Reserved_3\r\n"
+    "cat('\\nI - Basics measures:'); cat('\\n\\n')\r\n"
+    "string = \"This is\" 'a string'\r\n"
+    "() {} [] ; , #Symbol\r\n";
+
+} // namespace
+
+std::string_view TSynRSyn::sampleText() { return Sample; }
+
+void TSynRSyn::setLine(const char* text, std::size_t length, int lineNumber)
+{
+    m_line = text;
+    m_length = length;
+    m_lineNumber = lineNumber;
+    m_pos = 0;
+    next();
+}
+
+void TSynRSyn::next()
+{
+    m_tokenStart = m_pos;
+    m_range = 0;
+    if (m_pos >= m_length) {
+        m_kind = RTokenKind::EndOfLine;
+        return;
+    }
+    const auto* line = reinterpret_cast<const uchar*>(m_line);
+    m_pos = static_cast<std::size_t>(scanToken(line + m_pos, line + m_length, m_kind, m_range) - line);
+}
+
+RTokenKind TSynRSyn::keywordKind(std::string_view word)
+{
+    const auto* p = reinterpret_cast<const uchar*>(word.data());
+    unsigned hash = 0;
+    for (uchar c : word) {
+        if (RWordValue[c] == NotRWordChar)
+            return RTokenKind::Identifier;
+        hash += RWordValue[c];
+    }
+    return hash <= RMaxWordHash ? lookupKeyword(hash, p, word.size()) : RTokenKind::Identifier;
+}
+
+void TSynRSyn::kindsOfText(const char* text, std::size_t length, std::uint8_t* kinds)
+{
+    const auto* begin = reinterpret_cast<const uchar*>(text);
+    const uchar* end = begin + length;
+    const uchar* p = begin;
+    RTokenKind kind = RTokenKind::Space;
+    std::uint8_t range = 0;
+    while (p < end) {
+        const uchar* tokenEnd = scanToken(p, end, kind, range);
+        std::memset(kinds + (p - begin), static_cast<int>(kind), static_cast<std::size_t>(tokenEnd - p));
+        p = tokenEnd;
+    }
+}
+
+std::size_t TSynRSyn::lineLength(const char* text, std::size_t length)
+{
+    for (std::size_t i = 0; i < length; ++i) {
+        if (text[i] == '\n')
+            return i + 1;
+        if (text[i] == '\r')
+            return i + 1 < length && text[i + 1] == '\n' ? i + 2 : i + 1;
+    }
+    return length;
+}
+
+} // namespace kest
