@@ -1,0 +1,139 @@
+// RLexer: bulk styling through the tokenizer, and the attribute set turned into editor styles.
+#include "rlang/RLexer.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <algorithm>
+
+namespace kest {
+
+namespace {
+
+constexpr long ChunkSize = 64 * 1024;
+
+// pos if it starts a line, else the start of the next line (or the document's end).
+long lineStartAtOrAfter(const QsciScintilla* editor, long pos, long length)
+{
+    if (pos >= length)
+        return length;
+    const long line = editor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, pos);
+    if (editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line) == pos)
+        return pos;
+    const long next = editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line + 1);
+    return next < 0 || next > length ? length : next;
+}
+
+} // namespace
+
+RLexer::RLexer(std::shared_ptr<RAttributeSet> attributes, QObject* parent)
+    : QsciLexerCustom(parent), m_attributes(std::move(attributes))
+{
+    if (!m_attributes)
+        m_attributes = std::make_shared<RAttributeSet>();
+    connect(m_attributes.get(), &RAttributeSet::changed, this, [this] { applyStyles(); });
+}
+
+RAttribute RLexer::attributeOfStyle(int style)
+{
+    if (style < 0 || style >= RTokenKindCount)
+        return RAttribute::None;
+    return attributeOfKind(static_cast<RTokenKind>(style));
+}
+
+const char* RLexer::language() const { return TSynRSyn::LanguageName.data(); }
+
+QString RLexer::description(int style) const { return RAttributeSet::name(attributeOfStyle(style)); }
+
+const char* RLexer::wordCharacters() const { return TSynRSyn::WordCharacters.data(); }
+
+int RLexer::defaultStyle() const { return static_cast<int>(RTokenKind::Space); }
+
+int RLexer::braceStyle() const { return static_cast<int>(RTokenKind::Symbol); }
+
+QColor RLexer::color(int style) const
+{
+    const QColor own = m_attributes->foreground(attributeOfStyle(style));
+    return own.isValid() ? own : QsciLexerCustom::color(style);
+}
+
+QColor RLexer::paper(int style) const
+{
+    const QColor own = m_attributes->background(attributeOfStyle(style));
+    return own.isValid() ? own : QsciLexerCustom::paper(style);
+}
+
+QFont RLexer::font(int style) const
+{
+    QFont font = QsciLexerCustom::font(style);
+    const RAttribute attribute = attributeOfStyle(style);
+    if (attribute != RAttribute::None) {
+        const int bits = m_attributes->value(attribute).style;
+        font.setBold(bits & RBold);
+        font.setItalic(bits & RItalic);
+        font.setUnderline(bits & RUnderline);
+        font.setStrikeOut(bits & RStrikeOut);
+    }
+    return font;
+}
+
+void RLexer::setColor(const QColor& color, int style)
+{
+    QsciLexerCustom::setColor(color, style);
+    applyStyles(style);
+}
+
+void RLexer::setPaper(const QColor& color, int style)
+{
+    QsciLexerCustom::setPaper(color, style);
+    applyStyles(style);
+}
+
+void RLexer::setFont(const QFont& font, int style)
+{
+    QsciLexerCustom::setFont(font, style);
+    applyStyles(style);
+}
+
+void RLexer::applyStyles(int style)
+{
+    // The base class announces the colour it stored; an attribute's own colour must win on screen.
+    const int first = style < 0 ? 0 : style;
+    const int last = style < 0 ? RTokenKindCount - 1 : style;
+    for (int s = first; s <= last; ++s) {
+        if (attributeOfStyle(s) == RAttribute::None)
+            continue;
+        emit colorChanged(color(s), s);
+        emit paperChanged(paper(s), s);
+        emit fontChanged(font(s), s);
+    }
+}
+
+void RLexer::styleText(int start, int end)
+{
+    QsciScintilla* editor = this->editor();
+    if (!editor || end <= start)
+        return;
+    const long length = editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    const long stop = lineStartAtOrAfter(editor, std::min<long>(end, length), length);
+    startStyling(start);
+    for (long pos = start; pos < stop;) {
+        const long chunkEnd = stop - pos <= ChunkSize ? stop : lineStartAtOrAfter(editor, pos + ChunkSize, stop);
+        const std::size_t size = static_cast<std::size_t>(chunkEnd - pos);
+        if (m_text.size() < size + 1) {
+            m_text.resize(size + 1);
+            m_kinds.resize(size);
+        }
+        editor->SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, pos, chunkEnd, m_text.data());
+        TSynRSyn::kindsOfText(m_text.data(), size, m_kinds.data());
+        editor->SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, static_cast<uintptr_t>(size),
+                              reinterpret_cast<const char*>(m_kinds.data()));
+        pos = chunkEnd;
+    }
+    // A very long line needed a big buffer; do not keep it for the editor's lifetime.
+    if (m_text.size() > 4 * static_cast<std::size_t>(ChunkSize)) {
+        m_text = {};
+        m_kinds = {};
+    }
+}
+
+} // namespace kest

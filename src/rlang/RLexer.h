@@ -1,0 +1,64 @@
+// RLexer: colours R text in a QScintilla editor with the R tokenizer and the shared attributes.
+#pragma once
+
+#include "rlang/RAttributeSet.h"
+
+#include <Qsci/qscilexercustom.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace kest {
+
+// A QsciLexerCustom works for one editor, so each editor view gets its own RLexer; all of them
+// show one RAttributeSet. Style numbers are the token kinds (RTokenKind); description(style) is
+// the name of the attribute the kind is shown with ("Identifier" for Invalid, none for EndOfLine).
+//
+// Colours and font: an attribute's own colour wins; where it is "none" the lexer's colour shows,
+// which is the editor's: set it with setColor(c) / setPaper(c) (all styles, or before the lexer is
+// attached with setDefaultColor / setDefaultPaper), and the font with setFont(f) or setDefaultFont.
+// An attribute's bold, italic and underline bits are applied over that font. A change of the
+// attribute set re-applies the styles to the editor at once; the text is not rescanned, since the
+// token kinds do not depend on the attributes.
+//
+// Styling is in bulk: the kinds of a whole run of lines go to the editor with one
+// SCI_SETSTYLINGEX call per chunk of about 64 KB.
+class RLexer : public QsciLexerCustom {
+    Q_OBJECT
+
+public:
+    explicit RLexer(std::shared_ptr<RAttributeSet> attributes, QObject* parent = nullptr);
+
+    const std::shared_ptr<RAttributeSet>& attributes() const { return m_attributes; }
+
+    // The attribute a style is shown with (RAttribute::None for EndOfLine and unknown styles).
+    static RAttribute attributeOfStyle(int style);
+
+    const char* language() const override;
+    QString description(int style) const override;
+    const char* wordCharacters() const override;
+    int defaultStyle() const override;
+    int braceStyle() const override;
+    QColor color(int style) const override;
+    QColor paper(int style) const override;
+    QFont font(int style) const override;
+
+    // Styles from start (a line start) to the end of the line that holds end - 1.
+    void styleText(int start, int end) override;
+
+public slots:
+    void setColor(const QColor& color, int style = -1) override;
+    void setPaper(const QColor& color, int style = -1) override;
+    void setFont(const QFont& font, int style = -1) override;
+
+private:
+    // Tells the editor the effective colours and font of the given style, or of all (-1).
+    void applyStyles(int style = -1);
+
+    std::shared_ptr<RAttributeSet> m_attributes;
+    std::vector<char> m_text;
+    std::vector<std::uint8_t> m_kinds;
+};
+
+} // namespace kest
