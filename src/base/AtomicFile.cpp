@@ -34,3 +34,21 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
 }
 
 } // namespace kest
+
+namespace kest {
+
+bool hasReadOnlyAttribute(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !(info.permissions() & QFileDevice::WriteOwner);
+}
+
+bool clearReadOnlyAttribute(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists() || (file.permissions() & QFileDevice::WriteOwner))
+        return true;
+    return file.setPermissions(file.permissions() | QFileDevice::WriteOwner);
+}
+
+} // namespace kest

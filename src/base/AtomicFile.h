@@ -11,3 +11,12 @@ namespace kest {
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 } // namespace kest
+
+namespace kest {
+
+// The read-only attribute of a file: its owner may not write it.
+bool hasReadOnlyAttribute(const QString& path);
+// Gives the owner write permission again (other permissions unchanged); false when that fails.
+bool clearReadOnlyAttribute(const QString& path);
+
+} // namespace kest

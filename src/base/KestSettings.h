@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/IniFile.h"
+#include "base/KeyBindings.h"
 
 #include <QString>
 #include <QStringList>
@@ -178,6 +179,8 @@ struct KestSettings {
     QStringList MRU;          // paths with every "&" doubled, most recent first
     QStringList ProjectMRU;
     std::array<QString, HotKeyCount> hotKeys{};
+    // The editor key table (Shortcuts.kest, not part of Kest.ini); empty means the defaults.
+    KeyBindingList keyBindings;
     bool operator==(const KestSettings&) const = default;
 };
 

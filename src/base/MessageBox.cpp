@@ -41,14 +41,14 @@ QMessageBox::StandardButton ShowMessageBox(const QString& text, MessageKind kind
     QWidget* parent = owner ? owner : g_owner.data();
     if (!parent)
         parent = QApplication::activeWindow();
-    QMessageBox box(iconFor(kind), caption.isEmpty() ? QApplication::applicationDisplayName() : caption,
+    QMessageBox box(iconFor(kind), caption.isEmpty() ? QApplication::applicationName() : caption,
                     displayText(text), buttons, parent);
     box.setTextFormat(Qt::PlainText);
-    const int result = box.exec();
-    const auto pressed = static_cast<QMessageBox::StandardButton>(result);
-    if (box.clickedButton() == nullptr || pressed == QMessageBox::NoButton)
-        return buttons.testFlag(QMessageBox::Cancel) || buttons != QMessageBox::Ok ? QMessageBox::Cancel
-                                                                                   : QMessageBox::Ok;
+    box.exec();
+    // Closing the box without a button counts as its escape answer.
+    const auto pressed = box.standardButton(box.clickedButton());
+    if (pressed == QMessageBox::NoButton)
+        return buttons == QMessageBox::Ok ? QMessageBox::Ok : QMessageBox::Cancel;
     return pressed;
 }
 

@@ -1,8 +1,7 @@
-// Program entry of Kest-R: hands over to a running instance or starts the editor.
-#include <QApplication>
+// Program entry of Kest-R.
+#include "app/KestApplication.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    return 0;
+    return kest::runKestR(argc, argv);
 }

@@ -1,0 +1,70 @@
+// Start-up: single instance, splash, modules, main window, start-up files.
+#include "app/KestApplication.h"
+
+#include "app/SettingsStore.h"
+#include "app/SingleInstance.h"
+#include "app/StartupFiles.h"
+#include "app/ufrmMain.h"
+#include "app/ufrmOpening.h"
+#include "base/Folders.h"
+#include "base/Icons.h"
+#include "base/MessageBox.h"
+
+#include <QApplication>
+#include <QDir>
+
+namespace kest {
+
+int runKestR(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Kest-R"));
+    QApplication::setApplicationVersion(QStringLiteral(KEST_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("kest-r"));
+
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+    QStringList startupFiles;
+    ParseCommandLine(arguments, QDir::currentPath(), startupFiles);
+
+    // A running instance takes the files and comes to the front; this process ends.
+    if (handOverToRunningInstance(startupFiles))
+        return 0;
+    InstanceServer server;
+    if (!server.listen()) {
+        if (handOverToRunningInstance(startupFiles))
+            return 0;
+    }
+
+    const QString bitmap = installFolder() + "res/Kest-R_Logo.bmp";
+    TfrmOpening splash(bitmap);
+    if (!splash.loaded()) {
+        ShowMessageBox(bitmap + "\r\r" + "File not found!" + "\r" + "Please, reinstall the Kest-R program.",
+                       MessageKind::Error);
+        return 1;
+    }
+    splash.show();
+    splash.setProgress(1);
+    setUpIconTheme();
+    QApplication::setWindowIcon(QIcon(installFolder() + "res/Kest-R.png"));
+    splash.setProgress(2);
+    // The title "Kest-R" (not a display name, which Qt would append to every window title).
+    splash.setProgress(3);
+    splash.setProgress(4);
+    splash.setProgress(5);
+
+    SettingsStore store(dataFolder());
+    TfrmKestMain main(store);
+    main.StartupDone = !startupFiles.isEmpty();
+    main.setStatusText(3, QString());
+    server.onOpenEntry = [&main](const QString& entry) { main.openStartupEntry(entry); };
+    server.onRestore = [&main] { main.bringToFront(); };
+
+    main.show();
+    for (const QString& entry : std::as_const(startupFiles))
+        main.openStartupEntry(entry);
+    splash.close();
+    return QApplication::exec();
+}
+
+} // namespace kest

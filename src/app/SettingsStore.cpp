@@ -1,0 +1,117 @@
+// SettingsStore: reading and the full writes of the settings files.
+#include "app/SettingsStore.h"
+
+#include "base/AtomicFile.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace kest {
+namespace {
+// Moves from over to, replacing to; false leaves both as they were.
+bool replaceFile(const QString& from, const QString& to)
+{
+    if (!QFile::exists(from))
+        return false;
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+} // namespace
+
+SettingsStore::SettingsStore(const QString& folder)
+    : m_folder(folder.endsWith('/') ? folder : folder + '/')
+{
+}
+
+QString SettingsStore::folderErrorText() const
+{
+    return m_folder + "\r\r" + "The path above is no allowed for your system previleges." + "\r"
+        + "Kest.ini and Shortcuts.ini will not be saved!";
+}
+
+bool SettingsStore::ensureFolder()
+{
+    return QDir().mkpath(m_folder);
+}
+
+KestSettings SettingsStore::read()
+{
+    // A pending restore replaces the live files, then the staging folder is emptied.
+    const QString restore = restoreFolder();
+    if (QDir(restore).exists()) {
+        replaceFile(restore + "Kest.ini", iniPath());
+        replaceFile(restore + "Shortcuts.kest", shortcutsPath());
+        QDir(restore).removeRecursively();
+    }
+    // A complete Kest.tmp means a start-up rewrite was cut short before its rename.
+    if (QFile::exists(tmpPath()))
+        replaceFile(tmpPath(), iniPath());
+
+    IniFile ini(iniPath());
+    ini.load();
+    KestSettings settings = readSettings(ini);
+
+    m_shortcutsDamaged = false;
+    QFile shortcuts(shortcutsPath());
+    if (shortcuts.exists() && shortcuts.open(QIODevice::ReadOnly)) {
+        const DecodedKeyBindings decoded = decodeKeyBindings(shortcuts.readAll());
+        settings.keyBindings = decoded.bindings;
+        m_shortcutsDamaged = !decoded.complete;
+    }
+    return settings;
+}
+
+bool SettingsStore::writeStartup(const KestSettings& settings, QString* error)
+{
+    if (!ensureFolder()) {
+        if (error)
+            *error = folderErrorText();
+        return false;
+    }
+    // Kest.tmp itself is written atomically, so a crash never leaves a partial one to recover.
+    if (!startupRewrite(settings).saveAs(tmpPath(), error))
+        return false;
+    if (!replaceFile(tmpPath(), iniPath())) {
+        if (error)
+            *error = QStringLiteral("Cannot rename %1 to %2").arg(tmpPath(), iniPath());
+        return false;
+    }
+    return true;
+}
+
+bool SettingsStore::writeClose(const KestSettings& settings, QString* error)
+{
+    if (!ensureFolder()) {
+        if (error)
+            *error = folderErrorText();
+        return false;
+    }
+    IniFile ini(iniPath());
+    ini.load();
+    writeSettings(ini, settings);
+    if (!ini.save(error))
+        return false;
+    return writeFileAtomically(shortcutsPath(), encodeKeyBindings(settings.keyBindings), error);
+}
+
+bool SettingsStore::writeToolBarPositions(const KestSettings& settings, const QString& file)
+{
+    if (!ensureFolder())
+        return false;
+    IniFile ini(file.isEmpty() ? iniPath() : file);
+    ini.load();
+    writeToolBarDock(ini, "TBRMain", settings.rMainBar);
+    writeToolBarDock(ini, "TBProject", settings.projectBar);
+    return ini.save();
+}
+
+bool SettingsStore::writeRToolbarVisible(bool visible)
+{
+    if (!ensureFolder())
+        return false;
+    IniFile ini(iniPath());
+    ini.load();
+    ini.writeBool("RToolbarTBRToolbar", "Visible", visible);
+    return ini.save();
+}
+
+} // namespace kest

@@ -1,0 +1,48 @@
+// SettingsStore: the files of the data folder — Kest.ini with its start-up rewrite through
+// Kest.tmp, Shortcuts.kest, and a pending restore.
+#pragma once
+
+#include "base/KestSettings.h"
+
+#include <QString>
+
+namespace kest {
+
+class SettingsStore {
+public:
+    // folder: the data folder (with or without a trailing "/").
+    explicit SettingsStore(const QString& folder);
+
+    QString folder() const { return m_folder; }
+    QString iniPath() const { return m_folder + "Kest.ini"; }
+    QString tmpPath() const { return m_folder + "Kest.tmp"; }
+    QString shortcutsPath() const { return m_folder + "Shortcuts.kest"; }
+    QString restoreFolder() const { return m_folder + "Restore/"; }
+
+    // Applies a pending restore, recovers a left-over Kest.tmp, then reads Kest.ini and
+    // Shortcuts.kest (defaults for whatever is missing or damaged; keyBindings stays empty when
+    // there is no Shortcuts.kest).
+    KestSettings read();
+    // True when the last read found a damaged Shortcuts.kest (what was valid was kept).
+    bool shortcutsDamaged() const { return m_shortcutsDamaged; }
+
+    // Creates the data folder when missing; false when it cannot be created.
+    bool ensureFolder();
+
+    // The start-up rewrite: a fresh Kest.tmp, complete before it is renamed to Kest.ini.
+    bool writeStartup(const KestSettings& settings, QString* error = nullptr);
+    // The close-time write into Kest.ini (sections it does not write are kept) and Shortcuts.kest.
+    bool writeClose(const KestSettings& settings, QString* error = nullptr);
+    // Immediate writes of the tool-bar positions and the R tool bar's visibility.
+    bool writeToolBarPositions(const KestSettings& settings, const QString& file = QString());
+    bool writeRToolbarVisible(bool visible);
+
+    // The message shown when the data folder cannot be created.
+    QString folderErrorText() const;
+
+private:
+    QString m_folder;
+    bool m_shortcutsDamaged = false;
+};
+
+} // namespace kest

@@ -1,0 +1,275 @@
+// TfrmKestMain: construction, settings, drops, activation and the closing order.
+#include "app/ufrmMain.h"
+
+#include "app/DocumentTabBar.h"
+#include "app/SettingsStore.h"
+#include "base/Folders.h"
+#include "base/Icons.h"
+#include "base/MessageBox.h"
+#include "editor/EditorCommands.h"
+#include "editor/ufrmEditor.h"
+#include "rlang/SynFileTypes.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace kest {
+
+TfrmKestMain::TfrmKestMain(SettingsStore& store, QWidget* parent)
+    : QMainWindow(parent)
+    , m_store(store)
+    , m_fileTypes(std::make_unique<FileTypeFilterSet>(buildFileTypeFilter()))
+{
+    setObjectName("frmKestMain");
+    setWindowTitle(QStringLiteral("Kest-R"));
+    setWindowIcon(QIcon(installFolder() + "res/Kest-R.png"));
+    setAcceptDrops(true);
+    setMessageBoxOwner(this);
+
+    m_centre = new QWidget(this);
+    m_mdi = new QMdiArea(m_centre);
+    m_mdi->setObjectName("mdiClient");
+    m_mdi->setViewMode(QMdiArea::SubWindowView);
+    m_mdi->setActivationOrder(QMdiArea::ActivationHistoryOrder);
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_tabs = new DocumentTabBar(m_centre);
+    auto* layout = new QVBoxLayout(m_centre);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_mdi, 1);
+    layout->addWidget(m_tabs);
+    setCentralWidget(m_centre);
+
+    createActions();
+    createMenus();
+    createToolBars();
+    createStatusBar();
+
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, &TfrmKestMain::onSubWindowActivated);
+    connect(m_tabs, &QTabBar::currentChanged, this, &TfrmKestMain::onTabChanged);
+    connect(m_tabs, &QTabBar::tabMoved, this, &TfrmKestMain::onTabMoved);
+
+    m_timerStartNewFile = new QTimer(this);
+    m_timerStartNewFile->setObjectName("timerStartNewFile");
+    m_timerStartNewFile->setSingleShot(true);
+    m_timerStartNewFile->setInterval(150);
+    connect(m_timerStartNewFile, &QTimer::timeout, this, [this] {
+        if (m_settings.app.StartWithNewFile && documents().isEmpty())
+            newDocument();
+        m_timerStartNewFile->stop();
+        StartupDone = true;
+    });
+
+    // Commands that need a document start disabled.
+    action("ToggleReadOnly")->setEnabled(false);
+    enableDocumentCommands(false);
+    action("actShowSpecialChars")->setChecked(false);
+
+    m_settings = m_store.read();
+    if (m_settings.keyBindings.empty())
+        m_settings.keyBindings = EditorCommand::defaultBindings();
+    applySettings();
+    writeStartupSettings();
+}
+
+TfrmKestMain::~TfrmKestMain()
+{
+    setMessageBoxOwner(nullptr);
+}
+
+void TfrmKestMain::applySettings()
+{
+    KestSettings& s = m_settings;
+    // Window placement: the state first; the rectangle only for a normal window.
+    if (s.form.windowState == 0) {
+        if (s.form.width > 0 && s.form.height > 0)
+            resize(s.form.width, s.form.height);
+        move(s.form.left, s.form.top);
+    }
+    if (s.form.windowState == 2)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    else if (s.form.windowState == 1)
+        setWindowState(windowState() | Qt::WindowMinimized);
+
+    for (int n = 0; n < BandBarCount; ++n)
+        m_bandBars[n]->setVisible(s.app.bars[n].visible);
+    action("actStartWithNewFile")->setChecked(s.app.StartWithNewFile);
+    action("actOpenMaxed")->setChecked(s.app.OpenMaxed);
+    m_maximizeNextWindow = s.app.OpenMaxed;
+    action("actShowLineNumbers")->setChecked(s.app.ShowLineNumbers);
+    action("actWordWrap")->setChecked(s.app.WordWrap);
+    if (s.app.AlwaysOnTop == 1)
+        toggleAlwaysOnTop();
+    s.app.ToolsWidth = std::max(100, s.app.ToolsWidth);
+
+    if (s.app.TabPos != 1 && s.app.TabPos != 2)
+        s.app.TabPos = 2;
+    if (s.app.TabStyle < 0 || s.app.TabStyle > 2)
+        s.app.TabStyle = 0;
+    applyTabStyle();
+    applyTabPosition();
+    action("actTabsVisible")->setChecked(s.app.ViewTabs);
+    m_tabs->setVisible(s.app.ViewTabs);
+
+    // The editor options: tab indent always on, dropped files always reach the frame.
+    s.editor.WantTabs = true;
+    s.editor.Options |= EditorOption::TabIndent;
+    s.editor.Options &= ~EditorOption::DropFiles;
+    if (action("actShowSpecialChars")->isChecked())
+        s.editor.Options |= EditorOption::ShowSpecialChars;
+    else
+        s.editor.Options &= ~EditorOption::ShowSpecialChars;
+
+    m_recentFiles.setEntries(s.MRU);
+    m_recentProjects.setEntries(s.ProjectMRU);
+    buildRecentFilesMenu(m_recentMenu);
+    m_recentProjects.fillMenu(m_projectRecentMenu, s.app.MaxFiles, true);
+}
+
+void TfrmKestMain::collectSettings()
+{
+    KestSettings& s = m_settings;
+    const Qt::WindowStates state = windowState();
+    s.form.windowState = state.testFlag(Qt::WindowMinimized) ? 1 : state.testFlag(Qt::WindowMaximized) ? 2 : 0;
+    if (s.form.windowState == 0) {
+        s.form.top = y();
+        s.form.left = x();
+        s.form.width = width();
+        s.form.height = height();
+    }
+    for (int n = 0; n < BandBarCount; ++n) {
+        QToolBar* bar = m_bandBars[n];
+        s.app.bars[n].visible = !bar->isHidden();
+        s.app.bars[n].left = bar->x();
+        s.app.bars[n].top = bar->y();
+    }
+    s.app.AlwaysOnTop = action("actAlwaysOnTop")->isChecked() ? 1 : 0;
+    s.app.ViewTabs = action("actTabsVisible")->isChecked();
+    s.MRU = m_recentFiles.entries();
+    s.ProjectMRU = m_recentProjects.entries();
+}
+
+void TfrmKestMain::writeStartupSettings()
+{
+    collectSettings();
+    QString error;
+    if (!m_store.writeStartup(m_settings, &error) && !m_store.ensureFolder())
+        ShowMessageBox(m_store.folderErrorText(), MessageKind::Error);
+}
+
+void TfrmKestMain::applyTabStyle()
+{
+    const int style = m_settings.app.TabStyle;
+    m_tabs->setTabStyle(style);
+    const char* names[] = {"actTabsStyleTabs", "actTabsStyleButtons", "actTabsStyleFlat"};
+    action(names[style])->setChecked(true);
+}
+
+void TfrmKestMain::applyTabPosition()
+{
+    auto* layout = static_cast<QVBoxLayout*>(m_centre->layout());
+    layout->removeWidget(m_tabs);
+    const bool top = m_settings.app.TabPos == 1;
+    layout->insertWidget(top ? 0 : 1, m_tabs);
+    m_tabs->setShape(top ? QTabBar::RoundedNorth : QTabBar::RoundedSouth);
+    action(top ? "actTabsTop" : "actTabsBottom")->setChecked(true);
+}
+
+void TfrmKestMain::toggleAlwaysOnTop()
+{
+    const bool on = !(windowFlags() & Qt::WindowStaysOnTopHint);
+    const QRect geometry = this->geometry();
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    if (visible) {
+        setGeometry(geometry);
+        show();
+    }
+    action("actAlwaysOnTop")->setChecked(on);
+}
+
+void TfrmKestMain::bringToFront()
+{
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
+}
+
+bool TfrmKestMain::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate && !StartupDone)
+        m_timerStartNewFile->start();
+    return QMainWindow::event(e);
+}
+
+void TfrmKestMain::changeEvent(QEvent* e)
+{
+    QMainWindow::changeEvent(e);
+}
+
+void TfrmKestMain::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TfrmKestMain::dropEvent(QDropEvent* event)
+{
+    // Files from a file manager: every existing file, in drop order; folders are ignored.
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        const QFileInfo info(url.toLocalFile());
+        if (info.isFile())
+            paths << info.absoluteFilePath();
+    }
+    event->acceptProposedAction();
+    for (const QString& path : std::as_const(paths))
+        OpenFileAtLine(path, 0);
+}
+
+void TfrmKestMain::closeEvent(QCloseEvent* event)
+{
+    // Every document may refuse; one refusal keeps the program running and writes nothing.
+    const QList<TfrmEditor*> docs = documents();
+    for (TfrmEditor* doc : docs) {
+        if (doc->isModified())
+            if (QMdiSubWindow* w = subWindowOf(doc))
+                m_mdi->setActiveSubWindow(w);
+        if (!doc->CloseQuery()) {
+            event->ignore();
+            return;
+        }
+    }
+    for (TfrmEditor* doc : docs)
+        doc->grantClose();
+    collectSettings();
+    QString error;
+    if (!m_store.writeClose(m_settings, &error))
+        ShowMessageBox(m_store.ensureFolder() ? "Error : " + error : m_store.folderErrorText(), MessageKind::Error);
+    event->accept();
+}
+
+void TfrmKestMain::showAbout()
+{
+    ShowMessageBox(QStringLiteral("Kest-R %1\r\rA script editor for the R language.").arg(QApplication::applicationVersion()),
+                   MessageKind::Information);
+}
+
+} // namespace kest

@@ -1,0 +1,187 @@
+// TfrmKestMain: the main frame — documents as MDI children with one tab each, the status bar,
+// the frame commands, the settings, and the ways files reach the program.
+#pragma once
+
+#include "app/RecentFiles.h"
+#include "base/KestSettings.h"
+#include "editor/DocumentHost.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QTimer;
+class QToolBar;
+class QToolButton;
+
+namespace kest {
+
+class DocumentTabBar;
+class SettingsStore;
+class TfrmEditor;
+struct FileTypeFilterSet;
+
+class TfrmKestMain : public QMainWindow, public DocumentHost {
+    Q_OBJECT
+public:
+    // Reads the settings from store (which the frame keeps using for every write).
+    explicit TfrmKestMain(SettingsStore& store, QWidget* parent = nullptr);
+    ~TfrmKestMain() override;
+
+    // Opening files.
+    void OpenFileAtLine(const QString& path, int line);
+    void OpenInstallFile(const QString& relativePath);
+    void openStartupEntry(const QString& entry);
+    // Brings the application to the front, restoring it when minimised.
+    void bringToFront();
+
+    // Frame commands callable from code and tests.
+    void newDocument();
+    void saveAll();
+    void closeAll();
+
+    int ActiveDocumentIndex() const;
+    int FindDocumentIndex(const QString& path) const;
+    QList<TfrmEditor*> documents() const;
+    TfrmEditor* activeDocument() const;
+    DocumentTabBar* tabs() const { return m_tabs; }
+    QMdiArea* mdiArea() const { return m_mdi; }
+    QString statusText(int panel) const;
+    QAction* action(const QString& name) const;
+    QComboBox* syntaxBox() const { return m_cbSyntax; }
+    const RecentList& recentFiles() const { return m_recentFiles; }
+    const FileTypeFilterSet& fileTypes() const { return *m_fileTypes; }
+    bool StartupDone = false;
+
+    // DocumentHost
+    KestSettings& settings() override { return m_settings; }
+    int untitledCounter() const override { return m_untitledCounter; }
+    bool takeMaximizeNextWindow() override;
+    QAction* frameAction(const QString& name) const override { return action(name); }
+    void buildRecentFilesMenu(QMenu* menu) override;
+    void AddRecentFile(const QString& path) override;
+    void setStatusText(int panel, const QString& text) override;
+    void UpdateCaretStatus(EditorView* view) override;
+    void ShowFileSize(const QString& path) override;
+    void SetTabMarker(TfrmEditor* document, const QString& marker) override;
+    void renameTab(TfrmEditor* document, const QString& path) override;
+    int highlighterMark(const TfrmEditor* document) const override;
+    // Frees the tab of a closing document and repaints the strip.
+    void RemoveDocumentTab(TfrmEditor* document);
+    void chooseHighlighterByExtension(TfrmEditor* document) override;
+    void applyRememberedHighlighter(TfrmEditor* document) override;
+    void stepTab(int direction) override;
+    QString runSaveDialog(const QString& folder, const QString& proposedName) override;
+    bool readOnlyCommandChecked() const override;
+    void setReadOnlyCommand(bool checked) override;
+    void documentSaveStateChanged(bool modified) override;
+    void documentCreated(TfrmEditor* document) override;
+    void documentClosing(TfrmEditor* document) override;
+    bool pasteIntoFilterBox() override;
+
+    // Tests replace the save dialog: given folder and proposed name, return (path, filter index).
+    using SaveDialogHook = std::function<std::pair<QString, int>(const QString&, const QString&)>;
+    void setSaveDialogHook(SaveDialogHook hook) { m_saveDialogHook = std::move(hook); }
+    QString DefaultSaveExtension;
+
+signals:
+    // A document window became active (or none is).
+    void activeDocumentChanged(kest::TfrmEditor* document);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    // Construction (ufrmMainCommands.cpp).
+    void createActions();
+    void createMenus();
+    void createToolBars();
+    void createStatusBar();
+    QAction* addAction(const QString& name, const QString& text, const QString& icon = {},
+                       const QKeySequence& shortcut = {});
+    QAction* addToggle(const QString& name, const QString& text, bool checked, const QString& icon = {},
+                       const QKeySequence& shortcut = {});
+
+    // Settings (ufrmMain.cpp).
+    void applySettings();
+    void collectSettings();
+    void writeStartupSettings();
+
+    // Documents and tabs (ufrmMainDocuments.cpp).
+    TfrmEditor* createDocumentWindow();
+    void LoadIntoWindow(const QString& path, bool newWindow);
+    void onSubWindowActivated(QMdiSubWindow* window);
+    void onTabChanged(int index);
+    void onTabMoved(int from, int to);
+    QMdiSubWindow* subWindowOf(TfrmEditor* document) const;
+    int tabOf(const TfrmEditor* document) const;
+    void setTabCaption(int tab, const QString& marker);
+    void applyHighlighter(TfrmEditor* document, const QString& listName);
+    void applyListNameToControls(const QString& listName);
+    void onSyntaxChosen(const QString& listName, bool fromMenu);
+    void enableDocumentCommands(bool on);
+    void lastDocumentClosed();
+    void mergeMenus(TfrmEditor* document);
+
+    // Frame commands.
+    void openDialog();
+    void openRecentFile(int index);
+    void openAllRecentFiles();
+    void toggleReadOnly();
+    void toggleAlwaysOnTop();
+    void applyTabStyle();
+    void applyTabPosition();
+    void refreshWindowMenu();
+    void showAbout();
+
+    SettingsStore& m_store;
+    KestSettings m_settings;
+    RecentList m_recentFiles{Qt::CaseInsensitive};
+    RecentList m_recentProjects{Qt::CaseSensitive};
+    std::unique_ptr<FileTypeFilterSet> m_fileTypes;
+    int m_untitledCounter = 0;
+    bool m_maximizeNextWindow = false;
+    bool m_closingAll = false;
+    SaveDialogHook m_saveDialogHook;
+
+    QMdiArea* m_mdi = nullptr;
+    DocumentTabBar* m_tabs = nullptr;
+    QWidget* m_centre = nullptr;
+    std::array<QLabel*, 6> m_panels{};
+    QTimer* m_timerStartNewFile = nullptr;
+    QComboBox* m_cbSyntax = nullptr;
+    QLineEdit* m_filterBox = nullptr;
+    QPointer<TfrmEditor> m_lastActive;
+
+    QMenu* m_fileMenu = nullptr;
+    QMenu* m_recentMenu = nullptr;
+    QMenu* m_openRecentDrop = nullptr;
+    QMenu* m_projectsMenu = nullptr;
+    QMenu* m_projectRecentMenu = nullptr;
+    QMenu* m_searchMenu = nullptr;
+    QMenu* m_optionsMenu = nullptr;
+    QMenu* m_syntaxSetMenu = nullptr;
+    QMenu* m_toolsMenu = nullptr;
+    QMenu* m_rMenu = nullptr;
+    QMenu* m_viewMenu = nullptr;
+    QMenu* m_windowMenu = nullptr;
+    QMenu* m_webMenu = nullptr;
+    QMenu* m_helpMenu = nullptr;
+    QMenu* m_toolBarsMenu = nullptr;
+    std::array<QToolBar*, BandBarCount> m_bandBars{};
+    QActionGroup* m_syntaxGroup = nullptr;
+};
+
+} // namespace kest

@@ -1,0 +1,643 @@
+// TfrmKestMain: documents, their tabs, the ways files are opened, and the highlighter choice.
+#include "app/DocumentTabBar.h"
+#include "app/StartupFiles.h"
+#include "app/ufrmMain.h"
+#include "base/Folders.h"
+#include "base/Icons.h"
+#include "base/MessageBox.h"
+#include "base/WinColor.h"
+#include "editor/EditorView.h"
+#include "editor/ufrmEditor.h"
+#include "rlang/SynFileTypes.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QRegularExpression>
+
+namespace kest {
+namespace {
+
+// Same document: the same text, or (ignoring letter case) the same file on disk, so a file
+// reached through another spelling on a case-insensitive volume is found too.
+bool samePath(const QString& a, const QString& b)
+{
+    if (a == b)
+        return true;
+    if (a.compare(b, Qt::CaseInsensitive) != 0)
+        return false;
+    const QFileInfo fa(a), fb(b);
+    return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
+}
+
+QString fileNamePart(const QString& path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+bool isUntitledCaption(const QString& caption)
+{
+    static const QRegularExpression untitled(QStringLiteral("^Untitled\\d+$"));
+    return untitled.match(caption).hasMatch();
+}
+
+// Commands whose subsystem is not built yet stay disabled whatever the documents do.
+bool isPending(QAction* action)
+{
+    return action->property("kestPending").toBool();
+}
+
+} // namespace
+
+QList<TfrmEditor*> TfrmKestMain::documents() const
+{
+    QList<TfrmEditor*> docs;
+    for (QMdiSubWindow* w : m_mdi->subWindowList(QMdiArea::CreationOrder))
+        if (auto* doc = qobject_cast<TfrmEditor*>(w->widget()))
+            docs << doc;
+    return docs;
+}
+
+TfrmEditor* TfrmKestMain::activeDocument() const
+{
+    if (QMdiSubWindow* w = m_mdi->activeSubWindow())
+        return qobject_cast<TfrmEditor*>(w->widget());
+    // Without an active window (the frame lost the focus) the current tab's document counts.
+    const int tab = m_tabs->currentIndex();
+    return tab >= 0 ? m_tabs->document(tab) : nullptr;
+}
+
+int TfrmKestMain::ActiveDocumentIndex() const
+{
+    return documents().indexOf(activeDocument());
+}
+
+int TfrmKestMain::FindDocumentIndex(const QString& path) const
+{
+    const QList<TfrmEditor*> docs = documents();
+    for (int i = int(docs.size()) - 1; i >= 0; --i)
+        if (samePath(docs[i]->DocumentName, path))
+            return i;
+    return -1;
+}
+
+QMdiSubWindow* TfrmKestMain::subWindowOf(TfrmEditor* document) const
+{
+    for (QMdiSubWindow* w : m_mdi->subWindowList())
+        if (w->widget() == document)
+            return w;
+    return nullptr;
+}
+
+int TfrmKestMain::tabOf(const TfrmEditor* document) const
+{
+    return m_tabs->tabOfDocument(document);
+}
+
+bool TfrmKestMain::takeMaximizeNextWindow()
+{
+    const bool maximize = m_maximizeNextWindow;
+    m_maximizeNextWindow = false;
+    return maximize;
+}
+
+TfrmEditor* TfrmKestMain::createDocumentWindow()
+{
+    auto* doc = new TfrmEditor(*this);
+    QMdiSubWindow* window = m_mdi->addSubWindow(doc);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowIcon(themedIcon("text-x-generic"));
+    window->resize(m_mdi->viewport()->size() * 0.8);
+    const bool maximize = takeMaximizeNextWindow();
+    // The tab exists before the window shows, so its activation finds it.
+    const QString name = doc->DocumentName;
+    const int tab = m_tabs->addDocumentTab(doc, name, name);
+    m_tabs->setHighlighterMark(tab, -1);
+    if (maximize)
+        window->showMaximized();
+    else
+        window->show();
+    documentCreated(doc);
+    return doc;
+}
+
+void TfrmKestMain::newDocument()
+{
+    ++m_untitledCounter;
+    TfrmEditor* doc = createDocumentWindow();
+    EditorView* view = doc->synEditor();
+    view->setShowLineNumbers(action("actShowLineNumbers")->isChecked());
+    view->setShowSpecialChars(action("actShowSpecialChars")->isChecked());
+    doc->setReadOnly(false);
+    view->setActiveLineColor(m_settings.app.HighlightActiveLine ? colorFromStored(m_settings.app.HighlightActiveLineColor) : QColor());
+    doc->SetWordWrap(action("actWordWrap")->isChecked());
+    setReadOnlyCommand(false);
+    const int tab = tabOf(doc);
+    m_tabs->setCurrentIndex(tab);
+    m_tabs->setHighlighterMark(tab, -1);
+    doc->command("FileSaveCmd")->setEnabled(true);
+    action("tbSave")->setEnabled(true);
+    chooseHighlighterByExtension(doc);
+    doc->activated();
+    doc->synEditor()->setFocus();
+}
+
+void TfrmKestMain::OpenFileAtLine(const QString& path, int line)
+{
+    emit activeDocumentChanged(activeDocument()); // the R commands re-check their console
+    const int index = FindDocumentIndex(path);
+    if (index >= 0) {
+        TfrmEditor* doc = documents()[index];
+        AddRecentFile(path);
+        if (QMdiSubWindow* w = subWindowOf(doc))
+            m_mdi->setActiveSubWindow(w);
+        const int tab = tabOf(doc);
+        if (tab >= 0) {
+            m_tabs->setCurrentIndex(tab);
+            m_tabs->setToolTip(m_tabs->storedPath(tab));
+            m_tabs->setHighlighterMark(tab, -1);
+        }
+    } else {
+        bool newWindow = true;
+        TfrmEditor* active = activeDocument();
+        const int tab = active ? tabOf(active) : -1;
+        if (tab >= 0 && !QFileInfo(active->DocumentName).isFile()
+            && isUntitledCaption(m_tabs->tabText(tab).remove('<').remove('>'))) {
+            newWindow = active->isModified();
+        }
+        LoadIntoWindow(path, newWindow);
+    }
+    if (TfrmEditor* doc = activeDocument()) {
+        if (line > 0)
+            doc->synEditor()->goToLineColumn(line, 1);
+        doc->UpdateSaveCommand();
+    }
+}
+
+void TfrmKestMain::LoadIntoWindow(const QString& path, bool newWindow)
+{
+    TfrmEditor* doc = newWindow ? createDocumentWindow() : activeDocument();
+    if (!doc)
+        return;
+    const int tab = tabOf(doc);
+    m_tabs->setCurrentIndex(tab);
+    setReadOnlyCommand(false);
+    doc->loadDocument(path);
+    const QString stored = RecentList::menuForm(path);
+    m_tabs->setStoredPath(tab, stored);
+    m_tabs->setToolTip(stored);
+    setTabCaption(tab, doc->isModified() ? "*" : "");
+    m_tabs->setHighlighterMark(tab, -1);
+    AddRecentFile(path);
+    doc->activated();
+}
+
+void TfrmKestMain::OpenInstallFile(const QString& relativePath)
+{
+    QString relative = relativePath;
+    relative.replace('\\', '/');
+    while (relative.startsWith('/'))
+        relative.remove(0, 1);
+    const QString path = installFolder() + relative;
+    if (QFileInfo(path).isFile())
+        OpenFileAtLine(path, 0);
+    else
+        ShowMessageBox(path + "\r\r" + "The file was not found." + "\r" + "Please, reinstall the program!",
+                       MessageKind::Warning);
+}
+
+void TfrmKestMain::openStartupEntry(const QString& entry)
+{
+    bringToFront();
+    const StartupEntry e = splitStartupEntry(entry);
+    if (!e.path.isEmpty())
+        OpenFileAtLine(e.path, e.line);
+}
+
+void TfrmKestMain::setTabCaption(int tab, const QString& marker)
+{
+    if (tab < 0 || tab >= m_tabs->count())
+        return;
+    QString caption = fileNamePart(m_tabs->storedPath(tab)) + marker;
+    TfrmEditor* doc = m_tabs->document(tab);
+    if (doc && doc->isReadOnly())
+        caption = '<' + caption + '>';
+    m_tabs->setTabText(tab, caption);
+}
+
+void TfrmKestMain::SetTabMarker(TfrmEditor* document, const QString& marker)
+{
+    setTabCaption(tabOf(document), marker);
+}
+
+void TfrmKestMain::renameTab(TfrmEditor* document, const QString& path)
+{
+    const int tab = tabOf(document);
+    if (tab < 0)
+        return;
+    m_tabs->setStoredPath(tab, RecentList::menuForm(path));
+    m_tabs->setToolTip(RecentList::menuForm(path));
+    setTabCaption(tab, document->isModified() ? "*" : "");
+}
+
+void TfrmKestMain::RemoveDocumentTab(TfrmEditor* document)
+{
+    const int tab = tabOf(document);
+    if (tab >= 0)
+        m_tabs->removeTab(tab);
+    m_tabs->update();
+}
+
+int TfrmKestMain::highlighterMark(const TfrmEditor* document) const
+{
+    return m_tabs->highlighterMark(tabOf(document));
+}
+
+void TfrmKestMain::stepTab(int direction)
+{
+    const int count = m_tabs->count();
+    if (count == 0)
+        return;
+    const int next = ((m_tabs->currentIndex() + direction) % count + count) % count;
+    m_tabs->setCurrentIndex(next);
+    onTabChanged(next);
+}
+
+void TfrmKestMain::onTabChanged(int index)
+{
+    if (index < 0)
+        return;
+    setStatusText(4, QString());
+    setStatusText(5, QString());
+    TfrmEditor* doc = m_tabs->document(index);
+    QMdiSubWindow* window = doc ? subWindowOf(doc) : nullptr;
+    if (!window)
+        return;
+    if (window->isMinimized())
+        window->showNormal();
+    if (m_mdi->activeSubWindow() != window)
+        m_mdi->setActiveSubWindow(window);
+    m_tabs->setToolTip(m_tabs->storedPath(index));
+}
+
+void TfrmKestMain::onTabMoved(int, int)
+{
+    // Only the tab order changes; the windows keep their stacking.
+}
+
+void TfrmKestMain::onSubWindowActivated(QMdiSubWindow* window)
+{
+    auto* doc = window ? qobject_cast<TfrmEditor*>(window->widget()) : nullptr;
+    if (!doc) {
+        // The frame itself was deactivated: keep showing the current document's menus.
+        if (!m_mdi->subWindowList().isEmpty())
+            return;
+        mergeMenus(nullptr);
+        emit activeDocumentChanged(nullptr);
+        return;
+    }
+    const int tab = tabOf(doc);
+    if (tab >= 0 && m_tabs->currentIndex() != tab) {
+        const QSignalBlocker block(m_tabs);
+        m_tabs->setCurrentIndex(tab);
+        setStatusText(4, QString());
+        setStatusText(5, QString());
+    }
+    if (tab >= 0)
+        m_tabs->setToolTip(m_tabs->storedPath(tab));
+    doc->activated();
+    mergeMenus(doc);
+    m_lastActive = doc;
+    emit activeDocumentChanged(doc);
+}
+
+void TfrmKestMain::mergeMenus(TfrmEditor* doc)
+{
+    QMenuBar* bar = menuBar();
+    bar->clear();
+    if (doc) {
+        bar->addMenu(doc->fileMenu());
+        bar->addMenu(doc->editMenu());
+        bar->addMenu(doc->formatMenu());
+    } else {
+        bar->addMenu(m_fileMenu);
+    }
+    bar->addMenu(m_projectsMenu);
+    bar->addMenu(doc ? doc->searchMenu() : m_searchMenu);
+    for (QMenu* menu : {m_optionsMenu, m_toolsMenu, m_rMenu, m_viewMenu, m_windowMenu, m_webMenu, m_helpMenu})
+        bar->addMenu(menu);
+}
+
+void TfrmKestMain::enableDocumentCommands(bool on)
+{
+    for (const char* name : {"actSplitWindowVert", "actSplitWindowHoriz", "tbReload", "tbFind", "tbReplace", "tbGoto",
+                             "actPrint", "tbFilter", "actPlay", "actRecord", "ToggleReadOnly"}) {
+        QAction* a = action(name);
+        a->setEnabled(on && !isPending(a));
+    }
+    if (!on) {
+        for (const char* name : {"tbSave", "actSaveAll", "actCloseAll"})
+            action(name)->setEnabled(false);
+        action("ToggleReadOnly")->setChecked(false);
+    }
+}
+
+void TfrmKestMain::documentCreated(TfrmEditor* document)
+{
+    enableDocumentCommands(true);
+    if (!document->isReadOnly()) {
+        document->command("FileSaveCmd")->setEnabled(true);
+        action("actCloseAll")->setEnabled(true);
+        action("tbSave")->setEnabled(true);
+    }
+    setStatusText(4, QString());
+    setStatusText(5, QString());
+}
+
+void TfrmKestMain::documentClosing(TfrmEditor* document)
+{
+    RemoveDocumentTab(document);
+    if (m_tabs->count() == 0)
+        lastDocumentClosed();
+}
+
+void TfrmKestMain::lastDocumentClosed()
+{
+    for (int panel : {0, 1, 2})
+        setStatusText(panel, QString());
+    if (action("actOpenMaxed")->isChecked())
+        m_maximizeNextWindow = true;
+    enableDocumentCommands(false);
+    mergeMenus(nullptr);
+    if (m_settings.app.MinimizeAfterLastFile && !m_closingAll)
+        showMinimized();
+    emit activeDocumentChanged(nullptr);
+}
+
+void TfrmKestMain::documentSaveStateChanged(bool modified)
+{
+    if (modified) {
+        action("tbSave")->setEnabled(true);
+        action("actSaveAll")->setEnabled(true);
+    } else {
+        action("tbSave")->setEnabled(false);
+    }
+}
+
+bool TfrmKestMain::readOnlyCommandChecked() const
+{
+    return action("ToggleReadOnly")->isChecked();
+}
+
+void TfrmKestMain::setReadOnlyCommand(bool checked)
+{
+    QAction* command = action("ToggleReadOnly");
+    command->setChecked(checked);
+    command->setIcon(themedIcon(checked ? "emblem-readonly" : "accessories-text-editor"));
+}
+
+void TfrmKestMain::toggleReadOnly()
+{
+    TfrmEditor* doc = activeDocument();
+    if (!doc)
+        return;
+    const bool readOnly = !doc->isReadOnly();
+    doc->setReadOnly(readOnly);
+    setStatusText(1, readOnly ? tr("Read only") : tr("Normal mode"));
+    if (!readOnly)
+        doc->MarkModified();
+    setReadOnlyCommand(readOnly);
+    setTabCaption(tabOf(doc), doc->isModified() ? "*" : "");
+    doc->UpdateSaveCommand();
+}
+
+bool TfrmKestMain::pasteIntoFilterBox()
+{
+    if (!m_filterBox || !m_filterBox->hasFocus())
+        return false;
+    m_filterBox->paste();
+    return true;
+}
+
+void TfrmKestMain::UpdateCaretStatus(EditorView* view)
+{
+    if (!view)
+        return;
+    setStatusText(0, QStringLiteral("Lin %1/%2: Col %3 ")
+                         .arg(view->caretLine())
+                         .arg(view->lineCountForStatus())
+                         .arg(view->caretColumn()));
+}
+
+void TfrmKestMain::ShowFileSize(const QString& path)
+{
+    const QFileInfo info(path);
+    QString text;
+    if (info.isFile())
+        text = "File size : " + QLocale().toString(qRound64(double(info.size()) / 1024.0)) + " KB";
+    setStatusText(2, text);
+    const QFontMetrics metrics(m_panels[2]->font());
+    m_panels[2]->setMinimumWidth(text.isEmpty() ? 120 : metrics.averageCharWidth() * int(text.size()) + 80);
+}
+
+void TfrmKestMain::buildRecentFilesMenu(QMenu* menu)
+{
+    m_recentFiles.fillMenu(menu, m_settings.app.MaxFiles);
+    if (menu && !menu->property("kestRecentConnected").toBool() && menu != m_recentMenu) {
+        menu->setProperty("kestRecentConnected", true);
+        connect(menu, &QMenu::triggered, this, [this](QAction* item) { openRecentFile(item->data().toInt()); });
+    }
+}
+
+void TfrmKestMain::AddRecentFile(const QString& path)
+{
+    m_recentFiles.add(path);
+    buildRecentFilesMenu(m_recentMenu);
+    m_recentFiles.fillMenu(m_openRecentDrop, m_settings.app.MaxFiles);
+    for (TfrmEditor* doc : documents())
+        buildRecentFilesMenu(doc->recentFilesMenu());
+}
+
+void TfrmKestMain::openRecentFile(int index)
+{
+    const QString path = m_recentFiles.path(index);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).isFile()) {
+        OpenFileAtLine(path, 0);
+        return;
+    }
+    ShowMessageBox(path + "\r\r" + "File does not exist." + "\r" + "Removing it from MRU!", MessageKind::Information);
+    AddRecentFile(path);
+}
+
+void TfrmKestMain::openAllRecentFiles()
+{
+    QStringList paths;
+    for (int i = 0; i < m_recentFiles.entries().size() && i < m_settings.app.MaxFiles; ++i)
+        paths << m_recentFiles.path(i);
+    for (const QString& path : std::as_const(paths)) {
+        if (QFileInfo(path).isFile()) {
+            OpenFileAtLine(path, 0);
+        } else {
+            ShowMessageBox(path + "\r\r" + "File does not exist." + "\r" + "Removing it from MRU!",
+                           MessageKind::Information);
+            AddRecentFile(path);
+        }
+    }
+}
+
+void TfrmKestMain::openDialog()
+{
+    QFileDialog dialog(this, tr("Open"), m_settings.app.LastPath);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setNameFilters(m_fileTypes->nameFilters());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    for (const QString& file : dialog.selectedFiles())
+        OpenFileAtLine(file, 0);
+}
+
+QString TfrmKestMain::runSaveDialog(const QString& folder, const QString& proposedName)
+{
+    QString name;
+    if (m_saveDialogHook) {
+        const auto [path, filterIndex] = m_saveDialogHook(folder, proposedName);
+        if (filterIndex > 0 && !path.isEmpty())
+            DefaultSaveExtension = m_fileTypes->DefaultSaveExtension(filterIndex, fileNamePart(path));
+        name = path;
+    } else {
+        // Qt's own dialog reports every change of the file type, which the extension rule needs.
+        QFileDialog dialog(this, tr("Save as"), folder);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        const QStringList filters = m_fileTypes->nameFilters();
+        dialog.setNameFilters(filters);
+        if (!proposedName.isEmpty())
+            dialog.selectFile(proposedName);
+        connect(&dialog, &QFileDialog::filterSelected, &dialog, [this, &dialog, &filters](const QString& filter) {
+            auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit");
+            const QString typed = edit ? edit->text() : QString();
+            DefaultSaveExtension = m_fileTypes->DefaultSaveExtension(int(filters.indexOf(filter)) + 1, typed);
+        });
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            name = dialog.selectedFiles().constFirst();
+    }
+    if (!name.isEmpty() && fileExtension(name).toLower() != DefaultSaveExtension)
+        name += DefaultSaveExtension;
+    DefaultSaveExtension.clear();
+    return name;
+}
+
+void TfrmKestMain::saveAll()
+{
+    if (m_tabs->count() == 0)
+        return;
+    const int remembered = m_tabs->currentIndex();
+    for (int tab = 0; tab < m_tabs->count(); ++tab) {
+        m_tabs->setCurrentIndex(tab);
+        onTabChanged(tab);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        TfrmEditor* doc = m_tabs->document(tab);
+        if (doc && doc->isModified())
+            doc->Save();
+    }
+    if (remembered >= 0 && remembered < m_tabs->count()) {
+        m_tabs->setCurrentIndex(remembered);
+        onTabChanged(remembered);
+    }
+    action("actSaveAll")->setEnabled(false);
+}
+
+void TfrmKestMain::closeAll()
+{
+    QList<TfrmEditor*> docs = documents();
+    m_closingAll = true;
+    for (auto it = docs.rbegin(); it != docs.rend(); ++it)
+        if (QMdiSubWindow* w = subWindowOf(*it))
+            w->close();
+    m_closingAll = false;
+    if (documents().isEmpty() && m_settings.app.MinimizeAfterLastFile)
+        showMinimized();
+}
+
+// Highlighter choice.
+
+void TfrmKestMain::chooseHighlighterByExtension(TfrmEditor* document)
+{
+    EditorView* view = document->synEditor();
+    QString firstLines;
+    for (int line = 0; line < 3 && line < view->lines(); ++line) {
+        QString text = view->text(line);
+        while (text.endsWith('\n') || text.endsWith('\r'))
+            text.chop(1);
+        firstLines += text;
+    }
+    applyHighlighter(document, chooseByFileType(fileExtension(fileNamePart(document->DocumentName)), firstLines));
+}
+
+void TfrmKestMain::applyRememberedHighlighter(TfrmEditor* document)
+{
+    const int mark = highlighterMark(document);
+    if (mark >= 0 && mark < SynSetCount)
+        applyHighlighter(document, QString::fromLatin1(synSetEntry(mark).listName));
+    else
+        chooseHighlighterByExtension(document);
+}
+
+void TfrmKestMain::applyListNameToControls(const QString& listName)
+{
+    for (QAction* item : m_syntaxSetMenu->actions()) {
+        const bool match = item->text().remove('&') == listName;
+        item->setChecked(match);
+        QFont font = item->font();
+        font.setBold(match);
+        item->setFont(font);
+    }
+    const int index = m_cbSyntax->findText(listName);
+    if (index >= 0)
+        m_cbSyntax->setCurrentIndex(index);
+}
+
+void TfrmKestMain::applyHighlighter(TfrmEditor* document, const QString& name)
+{
+    const QString listName = name.trimmed();
+    if (document && document == activeDocument())
+        applyListNameToControls(listName);
+    if (!document || synSetIndexOf(listName) < 0)
+        return;
+    document->setProperty("kestHighlighter", listName);
+}
+
+void TfrmKestMain::onSyntaxChosen(const QString& listName, bool fromMenu)
+{
+    TfrmEditor* doc = activeDocument();
+    if (!doc) {
+        // With no document the menu and the combo box only follow each other.
+        if (fromMenu) {
+            const int index = m_cbSyntax->findText(listName);
+            if (index >= 0)
+                m_cbSyntax->setCurrentIndex(index);
+        } else {
+            for (QAction* item : m_syntaxSetMenu->actions())
+                item->setChecked(item->text().remove('&') == listName);
+        }
+        return;
+    }
+    applyHighlighter(doc, listName);
+    const int tab = tabOf(doc);
+    m_tabs->setHighlighterMark(tab, synSetIndexOf(listName));
+}
+
+} // namespace kest

@@ -1,0 +1,66 @@
+// DocumentHost: what a document window asks of the main window that owns it.
+#pragma once
+
+#include <QString>
+
+class QAction;
+class QMenu;
+
+namespace kest {
+
+struct KestSettings;
+class EditorView;
+class TfrmEditor;
+
+class DocumentHost {
+public:
+    virtual ~DocumentHost() = default;
+
+    virtual KestSettings& settings() = 0;
+    virtual int untitledCounter() const = 0;
+    // The next document window opens maximised; taking it clears it.
+    virtual bool takeMaximizeNextWindow() = 0;
+
+    // A frame command by its object name ("actSaveAll", "actCloseAll", ...); null when absent.
+    virtual QAction* frameAction(const QString& name) const = 0;
+    // Fills a "Recent files" submenu from the recent-file list.
+    virtual void buildRecentFilesMenu(QMenu* menu) = 0;
+    virtual void AddRecentFile(const QString& path) = 0;
+
+    // Status bar panel text (0..5) and the standard panel writers.
+    virtual void setStatusText(int panel, const QString& text) = 0;
+    virtual void UpdateCaretStatus(EditorView* view) = 0;
+    virtual void ShowFileSize(const QString& path) = 0;
+
+    // The document's tab: caption marker ("*" or nothing), stored path and caption after a
+    // rename. The frame links each tab to its window directly.
+    virtual void SetTabMarker(TfrmEditor* document, const QString& marker) = 0;
+    virtual void renameTab(TfrmEditor* document, const QString& path) = 0;
+    // The highlighter mark of the document's tab: -1 follows the extension.
+    virtual int highlighterMark(const TfrmEditor* document) const = 0;
+    // Chooses the document's highlighter by the extension of its name (sniffing its first lines
+    // when the extension says nothing).
+    virtual void chooseHighlighterByExtension(TfrmEditor* document) = 0;
+    // Applies the highlighter the active tab remembers, or chooses by extension for -1.
+    virtual void applyRememberedHighlighter(TfrmEditor* document) = 0;
+    // Steps to the next (+1) or previous (-1) tab, wrapping, and brings its window forward.
+    virtual void stepTab(int direction) = 0;
+
+    // The save dialog of the main window: starts in folder with the proposed name; returns the
+    // chosen path with DefaultSaveExtension already applied, or an empty string on cancel.
+    virtual QString runSaveDialog(const QString& folder, const QString& proposedName) = 0;
+
+    // The Read only command's check mark.
+    virtual bool readOnlyCommandChecked() const = 0;
+    virtual void setReadOnlyCommand(bool checked) = 0;
+
+    // The frame's Save tool button and Save all follow the active document's modified state.
+    virtual void documentSaveStateChanged(bool modified) = 0;
+    // Lifecycle notifications: the frame applies the rules for commands that follow documents.
+    virtual void documentCreated(TfrmEditor* document) = 0;
+    virtual void documentClosing(TfrmEditor* document) = 0;
+    // True while the frame's filter box has the keyboard focus (Paste goes there).
+    virtual bool pasteIntoFilterBox() = 0;
+};
+
+} // namespace kest

@@ -1,0 +1,494 @@
+// EditorView: byte-exact text, caret reporting, key table and shared options.
+#include "editor/EditorView.h"
+
+#include "base/AtomicFile.h"
+#include "base/VirtualKeys.h"
+#include "base/WinColor.h"
+#include "editor/EditorCommands.h"
+
+#include <Qsci/qscicommandset.h>
+#include <QFile>
+#include <QKeyEvent>
+
+namespace kest {
+namespace {
+constexpr qint64 LoadChunk = 4 << 20;
+constexpr int NumberMargin = 0;
+constexpr int MarkerMargin = 1;
+constexpr int FirstBookmark = 0; // markers 0..9 are the ten bookmarks
+
+int marginDigits(int lines)
+{
+    int digits = 1;
+    while (lines >= 10) {
+        lines /= 10;
+        ++digits;
+    }
+    return digits;
+}
+} // namespace
+
+LineBreak lineBreakFor(bool hasCr, bool hasLf)
+{
+    if (hasCr && hasLf)
+        return LineBreak::CrLf;
+    return hasCr ? LineBreak::Cr : LineBreak::Lf;
+}
+
+LineBreak detectLineBreak(QByteArrayView bytes)
+{
+    return lineBreakFor(bytes.contains('\r'), bytes.contains('\n'));
+}
+
+EditorView::EditorView(QWidget* parent)
+    : QsciScintilla(parent)
+{
+    setUtf8(true);
+    SendScintilla(SCI_SETPASTECONVERTENDINGS, 1);
+    SendScintilla(SCI_SETEOLMODE, SC_EOL_LF);
+    // Our own key table decides every command key; QScintilla only inserts typed text.
+    standardCommands()->clearKeys();
+    standardCommands()->clearAlternateKeys();
+    setKeyBindings(EditorCommand::defaultBindings());
+
+    setMarginType(NumberMargin, NumberMargin);
+    setMarginWidth(NumberMargin, 0);
+    setMarginType(MarkerMargin, SymbolMargin);
+    setMarginSensitivity(NumberMargin, true);
+    setMarginSensitivity(MarkerMargin, true);
+    for (int n = 0; n < 10; ++n)
+        markerDefine(QsciScintilla::Bookmark, FirstBookmark + n);
+    setMarginMarkerMask(MarkerMargin, 0x3FF);
+    SendScintilla(SCI_SETSCROLLWIDTH, 1);
+    SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1);
+
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this, &EditorView::onModified);
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { emit caretMoved(); });
+    connect(this, &QsciScintilla::linesChanged, this, &EditorView::updateGutter);
+    applyEditorSettings(EditorSettings{}, FontSettings{});
+}
+
+bool EditorView::loadFile(const QString& path, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    // Read in chunks straight into the view, so the file is never held twice in memory.
+    m_loading = true;
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0);
+    SendScintilla(SCI_CLEARALL);
+    const qint64 size = file.size();
+    if (size > 0)
+        SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(size + 1));
+    QByteArray chunk;
+    bool sawCr = false, sawLf = false, ok = true;
+    while (!file.atEnd()) {
+        chunk = file.read(LoadChunk);
+        if (chunk.isEmpty() && file.error() != QFileDevice::NoError) {
+            ok = false;
+            break;
+        }
+        sawCr = sawCr || chunk.contains('\r');
+        sawLf = sawLf || chunk.contains('\n');
+        SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(chunk.size()), chunk.constData());
+    }
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1);
+    SendScintilla(SCI_GOTOPOS, 0);
+    m_loading = false;
+    if (!ok) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    setLineBreak(lineBreakFor(sawCr, sawLf));
+    setModifiedFlag(false);
+    updateGutter();
+    return true;
+}
+
+void EditorView::setBytes(QByteArrayView bytes)
+{
+    m_loading = true;
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0);
+    SendScintilla(SCI_CLEARALL);
+    if (!bytes.isEmpty())
+        SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.data());
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1);
+    SendScintilla(SCI_GOTOPOS, 0);
+    m_loading = false;
+    setLineBreak(detectLineBreak(bytes));
+    updateGutter();
+}
+
+QByteArray EditorView::bytes() const
+{
+    const long length = SendScintilla(SCI_GETTEXTLENGTH);
+    const auto* data = reinterpret_cast<const char*>(SendScintilla(SCI_GETCHARACTERPOINTER));
+    return QByteArray(data, length);
+}
+
+bool EditorView::saveFile(const QString& path, QString* error) const
+{
+    const long length = SendScintilla(SCI_GETTEXTLENGTH);
+    const auto* data = reinterpret_cast<const char*>(SendScintilla(SCI_GETCHARACTERPOINTER));
+    return writeFileAtomically(path, QByteArray::fromRawData(data, length), error);
+}
+
+void EditorView::setLineBreak(LineBreak lineBreak)
+{
+    m_lineBreak = lineBreak;
+    SendScintilla(SCI_SETEOLMODE, lineBreak == LineBreak::CrLf ? SC_EOL_CRLF : lineBreak == LineBreak::Cr ? SC_EOL_CR : SC_EOL_LF);
+}
+
+bool EditorView::focusNextPrevChild(bool)
+{
+    return false; // Tab is text here, never focus navigation
+}
+
+void EditorView::setModifiedFlag(bool modified)
+{
+    m_modified = modified;
+}
+
+void EditorView::onModified(int, int type, const char*, int, int, int, int, int, int, int)
+{
+    if (!(type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)))
+        return;
+    if (m_loading)
+        return;
+    m_modified = true;
+    emit textEdited();
+}
+
+int EditorView::caretLine() const
+{
+    const long pos = SendScintilla(SCI_GETCURRENTPOS);
+    return static_cast<int>(SendScintilla(SCI_LINEFROMPOSITION, pos)) + 1;
+}
+
+int EditorView::caretColumn() const
+{
+    const long pos = SendScintilla(SCI_GETCURRENTPOS);
+    return static_cast<int>(SendScintilla(SCI_GETCOLUMN, pos)) + 1;
+}
+
+int EditorView::lineCountForStatus() const
+{
+    return std::max(1, static_cast<int>(SendScintilla(SCI_GETLINECOUNT)));
+}
+
+void EditorView::goToLineColumn(int line, int column)
+{
+    const int lines = static_cast<int>(SendScintilla(SCI_GETLINECOUNT));
+    line = std::clamp(line, 1, std::max(1, lines));
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, line - 1);
+    const long end = SendScintilla(SCI_GETLINEENDPOSITION, line - 1);
+    long pos = start;
+    for (int c = 1; c < column && pos < end; ++c)
+        pos = SendScintilla(SCI_POSITIONAFTER, pos);
+    SendScintilla(SCI_GOTOPOS, std::min(pos, end));
+}
+
+bool EditorView::hasUndo() const
+{
+    return SendScintilla(SCI_CANUNDO) != 0;
+}
+
+void EditorView::clearUndoHistory()
+{
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+}
+
+void EditorView::setKeyBindings(const KeyBindingList& bindings)
+{
+    m_bindings = bindings;
+    m_pendingKey = 0;
+}
+
+int EditorView::bindingFor(int vk, int shift, bool* pending)
+{
+    *pending = false;
+    if (m_pendingKey) {
+        const int firstKey = m_pendingKey, firstShift = m_pendingShift;
+        m_pendingKey = 0;
+        for (const KeyBinding& b : m_bindings)
+            if (b.key == firstKey && b.shift == firstShift && b.key2 == vk && b.shift2 == shift)
+                return b.command;
+        return EditorCommand::None;
+    }
+    for (const KeyBinding& b : m_bindings) {
+        if (b.key != vk || b.shift != shift)
+            continue;
+        if (b.key2 == 0)
+            return b.command;
+        m_pendingKey = vk;
+        m_pendingShift = shift;
+        *pending = true;
+    }
+    return EditorCommand::None;
+}
+
+bool EditorView::event(QEvent* e)
+{
+    if (e->type() == QEvent::ShortcutOverride) {
+        // Window shortcuts win over the view's key table, as menu commands should; only typed
+        // text and the second key of a pending sequence stay with the view.
+        auto* ke = static_cast<QKeyEvent*>(e);
+        const auto mods = ke->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+        const bool typing = mods == Qt::NoModifier && !ke->text().isEmpty() && ke->text().at(0).isPrint();
+        if (typing || m_pendingKey) {
+            ke->accept();
+            return true;
+        }
+        ke->ignore();
+        return false;
+    }
+    return QsciScintilla::event(e);
+}
+
+void EditorView::keyPressEvent(QKeyEvent* e)
+{
+    const int vk = vkFromQtKey(e->key(), e->modifiers());
+    const int shift = vkShiftFromQt(e->modifiers());
+    if (vk == 0x10 || vk == 0x11 || vk == 0x12) { // a modifier alone
+        QsciScintilla::keyPressEvent(e);
+        return;
+    }
+    bool pending = false;
+    const int command = vk ? bindingFor(vk, shift, &pending) : EditorCommand::None;
+    if (pending) {
+        e->accept();
+        return;
+    }
+    if (command != EditorCommand::None) {
+        runEditorCommand(command);
+        e->accept();
+        return;
+    }
+    // Ctrl or Alt with a key the table does not bind does nothing in the text.
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        e->ignore();
+        return;
+    }
+    QsciScintilla::keyPressEvent(e);
+}
+
+void EditorView::moveCaretToPageEdge(bool bottom, bool extend)
+{
+    const long first = SendScintilla(SCI_GETFIRSTVISIBLELINE);
+    const long onScreen = SendScintilla(SCI_LINESONSCREEN);
+    long displayLine = bottom ? first + std::max(0L, onScreen - 1) : first;
+    const long docLine = SendScintilla(SCI_DOCLINEFROMVISIBLE, displayLine);
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    const long column = SendScintilla(SCI_GETCOLUMN, caret);
+    const long target = SendScintilla(SCI_FINDCOLUMN, docLine, column);
+    if (extend)
+        SendScintilla(SCI_SETCURRENTPOS, target);
+    else
+        SendScintilla(SCI_SETEMPTYSELECTION, target);
+    SendScintilla(SCI_CHOOSECARETX);
+}
+
+bool EditorView::runEditorCommand(int command)
+{
+    namespace C = EditorCommand;
+    if (m_commandHandler && m_commandHandler(command))
+        return true;
+    const bool enhancedHome = m_options & EditorOption::EnhanceHomeKey;
+    auto send = [this](unsigned int msg) { SendScintilla(msg); return true; };
+    switch (command) {
+    case C::Left: return send(SCI_CHARLEFT);
+    case C::Right: return send(SCI_CHARRIGHT);
+    case C::Up: return send(SCI_LINEUP);
+    case C::Down: return send(SCI_LINEDOWN);
+    case C::WordLeft: return send(SCI_WORDLEFT);
+    case C::WordRight: return send(SCI_WORDRIGHT);
+    case C::LineStart: return send(enhancedHome ? SCI_VCHOME : SCI_HOME);
+    case C::LineEnd: return send(SCI_LINEEND);
+    case C::PageUp: return send(SCI_PAGEUP);
+    case C::PageDown: return send(SCI_PAGEDOWN);
+    case C::PageTop: moveCaretToPageEdge(false, false); return true;
+    case C::PageBottom: moveCaretToPageEdge(true, false); return true;
+    case C::EditorTop: return send(SCI_DOCUMENTSTART);
+    case C::EditorBottom: return send(SCI_DOCUMENTEND);
+    case C::Selection + C::Left: return send(SCI_CHARLEFTEXTEND);
+    case C::Selection + C::Right: return send(SCI_CHARRIGHTEXTEND);
+    case C::Selection + C::Up: return send(SCI_LINEUPEXTEND);
+    case C::Selection + C::Down: return send(SCI_LINEDOWNEXTEND);
+    case C::Selection + C::WordLeft: return send(SCI_WORDLEFTEXTEND);
+    case C::Selection + C::WordRight: return send(SCI_WORDRIGHTEXTEND);
+    case C::Selection + C::LineStart: return send(enhancedHome ? SCI_VCHOMEEXTEND : SCI_HOMEEXTEND);
+    case C::Selection + C::LineEnd: return send(SCI_LINEENDEXTEND);
+    case C::Selection + C::PageUp: return send(SCI_PAGEUPEXTEND);
+    case C::Selection + C::PageDown: return send(SCI_PAGEDOWNEXTEND);
+    case C::Selection + C::PageTop: moveCaretToPageEdge(false, true); return true;
+    case C::Selection + C::PageBottom: moveCaretToPageEdge(true, true); return true;
+    case C::Selection + C::EditorTop: return send(SCI_DOCUMENTSTARTEXTEND);
+    case C::Selection + C::EditorBottom: return send(SCI_DOCUMENTENDEXTEND);
+    case C::PageLeft: case C::Selection + C::PageLeft: SendScintilla(SCI_LINESCROLL, -40L, 0L); return true;
+    case C::PageRight: case C::Selection + C::PageRight: SendScintilla(SCI_LINESCROLL, 40L, 0L); return true;
+    case C::SelectAll: return send(SCI_SELECTALL);
+    case C::Copy: return send(SCI_COPY);
+    case C::ScrollUp: return send(SCI_LINESCROLLUP);
+    case C::ScrollDown: return send(SCI_LINESCROLLDOWN);
+    case C::ScrollLeft: SendScintilla(SCI_LINESCROLL, -1L, 0L); return true;
+    case C::ScrollRight: SendScintilla(SCI_LINESCROLL, 1L, 0L); return true;
+    case C::InsertMode: SendScintilla(SCI_SETOVERTYPE, 0L); updateCaretShape(); return true;
+    case C::OverwriteMode: SendScintilla(SCI_SETOVERTYPE, 1L); updateCaretShape(); return true;
+    case C::ToggleMode: SendScintilla(SCI_EDITTOGGLEOVERTYPE); updateCaretShape(); return true;
+    case C::NormalSelect: SendScintilla(SCI_SETSELECTIONMODE, SC_SEL_STREAM); return true;
+    case C::ColumnSelect: SendScintilla(SCI_SETSELECTIONMODE, SC_SEL_RECTANGLE); return true;
+    case C::LineSelect: SendScintilla(SCI_SETSELECTIONMODE, SC_SEL_LINES); return true;
+    case C::DeleteLastChar: return send(SCI_DELETEBACK);
+    case C::DeleteChar: return send(SCI_CLEAR);
+    case C::DeleteWord: return send(SCI_DELWORDRIGHT);
+    case C::DeleteLastWord: return send(SCI_DELWORDLEFT);
+    case C::DeleteBOL: return send(SCI_DELLINELEFT);
+    case C::DeleteEOL: return send(SCI_DELLINERIGHT);
+    case C::DeleteLine: return send(SCI_LINEDELETE);
+    case C::ClearAll: return send(SCI_CLEARALL);
+    case C::LineBreak: return send(SCI_NEWLINE);
+    case C::InsertLine: {
+        const long caret = SendScintilla(SCI_GETCURRENTPOS);
+        SendScintilla(SCI_NEWLINE);
+        SendScintilla(SCI_GOTOPOS, caret);
+        return true;
+    }
+    case C::Undo: return send(SCI_UNDO);
+    case C::Redo: return send(SCI_REDO);
+    case C::Cut: return send(SCI_CUT);
+    case C::Paste: return send(SCI_PASTE);
+    case C::BlockIndent: case C::Tab: return send(SCI_TAB);
+    case C::BlockUnindent: case C::ShiftTab: return send(SCI_BACKTAB);
+    default: break;
+    }
+    if (command >= C::GotoMarker0 && command <= C::GotoMarker0 + 9) {
+        const int marker = FirstBookmark + command - C::GotoMarker0;
+        const long line = SendScintilla(SCI_MARKERNEXT, 0L, 1L << marker);
+        if (line >= 0)
+            SendScintilla(SCI_GOTOLINE, line);
+        return true;
+    }
+    if (command >= C::SetMarker0 && command <= C::SetMarker0 + 9) {
+        const int marker = FirstBookmark + command - C::SetMarker0;
+        const long caretLineIndex = caretLine() - 1;
+        const bool here = SendScintilla(SCI_MARKERGET, caretLineIndex) & (1 << marker);
+        SendScintilla(SCI_MARKERDELETEALL, marker);
+        if (!here)
+            SendScintilla(SCI_MARKERADD, caretLineIndex, marker);
+        return true;
+    }
+    return false;
+}
+
+void EditorView::updateGutter()
+{
+    const QFontMetrics metrics(m_marginFont);
+    const int digits = m_gutterAutoSize ? std::max(m_gutterDigits, marginDigits(lines())) : m_gutterDigits;
+    setMarginWidth(NumberMargin, m_gutterVisible && m_lineNumbers ? metrics.horizontalAdvance(QString(digits + 1, '0')) : 0);
+    setMarginWidth(MarkerMargin, m_gutterVisible ? (m_lineNumbers ? 12 : std::max(12, m_gutterWidth)) : 0);
+}
+
+void EditorView::updateCaretShape()
+{
+    const bool overwrite = SendScintilla(SCI_GETOVERTYPE) != 0;
+    const int shape = overwrite ? m_overwriteCaret : m_insertCaret;
+    // Line shapes draw as a line caret; half and full blocks as a block.
+    SendScintilla(SCI_SETCARETSTYLE, shape >= 2 ? CARETSTYLE_BLOCK : CARETSTYLE_LINE);
+}
+
+void EditorView::applyEditorSettings(const EditorSettings& s, const FontSettings& font)
+{
+    m_options = s.Options;
+    m_gutterVisible = s.GutterVisible;
+    m_gutterAutoSize = s.GutterAutoSize;
+    m_gutterDigits = std::max(1, s.GutterDigitCount);
+    m_gutterWidth = s.GutterWidth;
+    m_insertCaret = s.InsertCaret;
+    m_overwriteCaret = s.OverwriteCaret;
+
+    m_font = QFont(font.name, font.size);
+    m_font.setStyleHint(QFont::TypeWriter);
+    m_font.setFixedPitch(true);
+    setFont(m_font);
+    const QColor text = colorFromStored(font.color);
+    if (text.isValid())
+        setColor(text);
+
+    QFont gutterFont(s.GutterFont, s.GutterFontSize);
+    gutterFont.setStyleHint(QFont::TypeWriter);
+    m_marginFont = gutterFont;
+    setMarginsFont(gutterFont);
+    const QColor gutter = colorFromStored(s.GutterColor);
+    if (gutter.isValid())
+        setMarginsBackgroundColor(gutter);
+    const QColor gutterText = colorFromStored(s.GutterFontColor);
+    if (gutterText.isValid())
+        setMarginsForegroundColor(gutterText);
+
+    const QColor edge = colorFromStored(s.RightEdgeColor);
+    if (s.RightEdge > 0) {
+        setEdgeMode(EdgeLine);
+        setEdgeColumn(s.RightEdge);
+        if (edge.isValid())
+            setEdgeColor(edge);
+    } else {
+        setEdgeMode(EdgeNone);
+    }
+    const QColor selBack = colorFromStored(s.SelectedColorBackground);
+    const QColor selFore = colorFromStored(s.SelectedColorForeground);
+    if (selBack.isValid())
+        setSelectionBackgroundColor(selBack);
+    if (selFore.isValid())
+        setSelectionForegroundColor(selFore);
+
+    SendScintilla(SCI_SETEXTRAASCENT, static_cast<long>(s.ExtraLineSpacing / 2));
+    SendScintilla(SCI_SETEXTRADESCENT, static_cast<long>(s.ExtraLineSpacing - s.ExtraLineSpacing / 2));
+    setTabWidth(std::max(1, s.TabWidth));
+    setIndentationsUseTabs(!(m_options & EditorOption::TabsToSpaces));
+    setAutoIndent(m_options & EditorOption::AutoIndent);
+    setBackspaceUnindents(m_options & EditorOption::SmartTabDelete);
+    SendScintilla(SCI_SETENDATLASTLINE, (m_options & EditorOption::ScrollPastEof) ? 0L : 1L);
+    setShowSpecialChars(m_options & EditorOption::ShowSpecialChars);
+    updateCaretShape();
+    updateGutter();
+}
+
+void EditorView::setShowLineNumbers(bool on)
+{
+    m_lineNumbers = on;
+    updateGutter();
+}
+
+void EditorView::setShowSpecialChars(bool on)
+{
+    if (on)
+        m_options |= EditorOption::ShowSpecialChars;
+    else
+        m_options &= ~EditorOption::ShowSpecialChars;
+    setWhitespaceVisibility(on ? WsVisible : WsInvisible);
+    setEolVisibility(on);
+}
+
+void EditorView::setWordWrapOn(bool on)
+{
+    setWrapMode(on ? WrapWord : WrapNone);
+    if (on)
+        m_options &= ~EditorOption::TrimTrailingSpaces;
+    else
+        m_options |= EditorOption::TrimTrailingSpaces;
+}
+
+void EditorView::setActiveLineColor(const QColor& color)
+{
+    setCaretLineVisible(color.isValid());
+    if (color.isValid())
+        setCaretLineBackgroundColor(color);
+}
+
+} // namespace kest
