@@ -392,7 +392,11 @@ void TfrmRPCP::refresh(bool layoutChanged)
     if (row >= 0) {
         const QModelIndex index = m_model->index(row, 0);
         dbgRPCP->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        dbgRPCP->scrollTo(index);
+        // A step to a neighbour scrolls no more than needed; a jump centres the record.
+        const QRect shown = dbgRPCP->viewport()->rect();
+        const QRect cell = dbgRPCP->visualRect(index);
+        const bool near = cell.bottom() >= shown.top() - cell.height() && cell.top() <= shown.bottom() + cell.height();
+        dbgRPCP->scrollTo(index, near ? QAbstractItemView::EnsureVisible : QAbstractItemView::PositionAtCenter);
     } else {
         dbgRPCP->selectionModel()->clear();
     }

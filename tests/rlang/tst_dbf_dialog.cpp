@@ -127,6 +127,12 @@ private slots:
         const QRect cell = grid()->visualRect(grid()->model()->index(1, 1));
         QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cell.center());
         QTRY_COMPARE(currentFun(), QString("lm"));
+
+        // Enter in the grid moves on like Tab.
+        grid()->setFocus();
+        QTest::keyClick(grid(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), child<QWidget>("bbtNew"));
+        QCOMPARE(currentFun(), QString("lm"));
     }
 
     void searchMovesToTheFirstPrefixMatch_data()
