@@ -2,3 +2,4 @@
 kest_test(tst_rtokenizer SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_rtokenizer.cpp LIBS kest_rlang LABEL unit)
 kest_test(tst_rgolden SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_rgolden.cpp LIBS kest_rlang LABEL unit)
 add_dependencies(tst_rgolden kest-lex)
+kest_test(tst_rlexer SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_rlexer.cpp LIBS kest_rlang LABEL gui)

@@ -1,0 +1,208 @@
+// RLexer in real QScintilla editors: styles follow the tokenizer, and the shared attributes.
+#include "rlang/RLexer.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+using namespace kest;
+
+namespace {
+
+QByteArray goldenScripts()
+{
+    QByteArray text;
+    const QDir dir(QStringLiteral(KEST_SOURCE_DIR "/tests/rlang/golden"));
+    for (const QString& name : dir.entryList({QStringLiteral("*.R")}, QDir::Files, QDir::Name)) {
+        QFile file(dir.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            text += file.readAll() + '\n';
+    }
+    return text;
+}
+
+void setBytes(QsciScintilla& editor, const QByteArray& bytes)
+{
+    editor.SendScintilla(QsciScintillaBase::SCI_CLEARALL);
+    editor.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
+}
+
+QByteArray documentBytes(const QsciScintilla& editor)
+{
+    const long length = editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    QByteArray bytes(length + 1, '\0');
+    editor.SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, 0L, length, bytes.data());
+    bytes.chop(1);
+    return bytes;
+}
+
+// The kind of every byte by the token protocol, line by line.
+std::vector<int> expectedStyles(const QByteArray& text)
+{
+    std::vector<int> kinds;
+    TSynRSyn scanner;
+    for (qsizetype start = 0; start < text.size();) {
+        const auto length = TSynRSyn::lineLength(text.constData() + start, std::size_t(text.size() - start));
+        for (scanner.setLine(text.constData() + start, length); !scanner.atLineEnd(); scanner.next())
+            kinds.insert(kinds.end(), scanner.tokenLength(), int(scanner.tokenKind()));
+        start += qsizetype(length);
+    }
+    return kinds;
+}
+
+// Styles the document (all of it, or only from where an edit left it unstyled), then gives the
+// first position whose style differs from the tokenizer's, or -1.
+enum class Restyle { Whole, FromEdit };
+long firstWrongStyle(QsciScintilla& editor, Restyle restyle = Restyle::Whole)
+{
+    const long length = editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    editor.SendScintilla(QsciScintillaBase::SCI_COLOURISE, static_cast<unsigned long>(restyle == Restyle::Whole ? 0 : length), -1L);
+    const std::vector<int> expected = expectedStyles(documentBytes(editor));
+    for (std::size_t pos = 0; pos < expected.size(); ++pos) {
+        if (editor.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(pos)) != expected[pos])
+            return long(pos);
+    }
+    return -1;
+}
+
+long styleValue(const QsciScintilla& editor, unsigned int message, RTokenKind kind)
+{
+    return editor.SendScintilla(message, static_cast<unsigned long>(kind));
+}
+
+// QScintilla hands Scintilla the Qt font weight, negated.
+int weight(const QsciScintilla& editor, RTokenKind kind)
+{
+    return int(qAbs(styleValue(editor, QsciScintillaBase::SCI_STYLEGETWEIGHT, kind)));
+}
+
+} // namespace
+
+class TestRLexer : public QObject {
+    Q_OBJECT
+
+private slots:
+    void stylesFollowTokenizer();
+    void editsRestyle();
+    void attributeChangeReachesEveryEditor();
+    void noneShowsEditorColoursAndFont();
+};
+
+// Real scripts, repeated past several styling chunks, plus a line longer than a chunk.
+void TestRLexer::stylesFollowTokenizer()
+{
+    QsciScintilla editor;
+    RLexer lexer(std::make_shared<RAttributeSet>());
+    editor.setLexer(&lexer);
+
+    const QByteArray scripts = goldenScripts();
+    QVERIFY(!scripts.isEmpty());
+    QByteArray text;
+    while (text.size() < 300 * 1024)
+        text += scripts;
+    text += "x <- '" + QByteArray(100 * 1024, 'a') + "' # long line\r\n" + scripts;
+    setBytes(editor, text);
+    QCOMPARE(documentBytes(editor), text);
+    QCOMPARE(firstWrongStyle(editor), -1L);
+}
+
+void TestRLexer::editsRestyle()
+{
+    QsciScintilla editor;
+    RLexer lexer(std::make_shared<RAttributeSet>());
+    editor.setLexer(&lexer);
+    setBytes(editor, "x <- c(1, 2)\nif (TRUE) y <- 'a' # note\nz %in% w\n");
+    QCOMPARE(firstWrongStyle(editor), -1L);
+
+    // An opening quote on the middle line makes the rest of that line a string, not the next one.
+    const long lineStart = editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 1UL);
+    editor.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(lineStart), "\"");
+    QCOMPARE(firstWrongStyle(editor, Restyle::FromEdit), -1L);
+    QCOMPARE(editor.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(lineStart + 5)),
+             long(RTokenKind::String));
+    const long nextLine = editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 2UL);
+    QCOMPARE(editor.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(nextLine)),
+             long(RTokenKind::Identifier));
+
+    // Joining two lines rescans the joined line as one.
+    editor.SendScintilla(QsciScintillaBase::SCI_DELETERANGE, static_cast<unsigned long>(nextLine - 1), 1L);
+    QCOMPARE(firstWrongStyle(editor, Restyle::FromEdit), -1L);
+}
+
+void TestRLexer::attributeChangeReachesEveryEditor()
+{
+    auto shared = std::make_shared<RAttributeSet>();
+    QsciScintilla first, second, other;
+    RLexer firstLexer(shared), secondLexer(shared), otherLexer(std::make_shared<RAttributeSet>());
+    first.setLexer(&firstLexer);
+    second.setLexer(&secondLexer);
+    other.setLexer(&otherLexer);
+    for (QsciScintilla* editor : {&first, &second, &other}) {
+        QCOMPARE(styleValue(*editor, QsciScintillaBase::SCI_STYLEGETFORE, RTokenKind::Reserved2), 0xFF0000L);
+        QCOMPARE(weight(*editor, RTokenKind::Reserved2), int(QFont::Normal));
+    }
+
+    QSignalSpy changed(shared.get(), &RAttributeSet::changed);
+    shared->setValue(RAttribute::Reserved_2, {0x008000, 0x00FFFF, RBold});
+    QCOMPARE(changed.count(), 1);
+    for (QsciScintilla* editor : {&first, &second}) {
+        QCOMPARE(styleValue(*editor, QsciScintillaBase::SCI_STYLEGETFORE, RTokenKind::Reserved2), 0x008000L);
+        QCOMPARE(styleValue(*editor, QsciScintillaBase::SCI_STYLEGETBACK, RTokenKind::Reserved2), 0x00FFFFL);
+        QCOMPARE(weight(*editor, RTokenKind::Reserved2), int(QFont::Bold));
+    }
+    QCOMPARE(styleValue(other, QsciScintillaBase::SCI_STYLEGETFORE, RTokenKind::Reserved2), 0xFF0000L);
+
+    // Invalid tokens show the Identifier attribute.
+    shared->setForeground(RAttribute::Identifier, 0x0000FF);
+    QCOMPARE(styleValue(second, QsciScintillaBase::SCI_STYLEGETFORE, RTokenKind::Invalid), 0x0000FFL);
+
+    // Setting the same values again is no change.
+    shared->setValue(RAttribute::Reserved_2, {0x008000, 0x00FFFF, RBold});
+    QCOMPARE(changed.count(), 2);
+    shared->resetToDefaults();
+    QCOMPARE(styleValue(first, QsciScintillaBase::SCI_STYLEGETFORE, RTokenKind::Reserved2), 0xFF0000L);
+    QCOMPARE(changed.count(), 3);
+}
+
+void TestRLexer::noneShowsEditorColoursAndFont()
+{
+    auto shared = std::make_shared<RAttributeSet>();
+    QsciScintilla editor;
+    RLexer lexer(shared);
+    editor.setLexer(&lexer);
+
+    QFont font(QStringLiteral("Monospace"), 13);
+    lexer.setFont(font);
+    lexer.setColor(QColor(0x20, 0x30, 0x40));
+    QCOMPARE(styleValue(editor, QsciScintillaBase::SCI_STYLEGETFORE, RTokenKind::Comment), 0x008000L);
+    lexer.setPaper(QColor(0xFF, 0xFF, 0xE0));
+    const long text = 0x403020, paper = 0xE0FFFF; // the editor's colours as stored values
+
+    QCOMPARE(styleValue(editor, QsciScintillaBase::SCI_STYLEGETFORE, RTokenKind::Identifier), text);
+    QCOMPARE(styleValue(editor, QsciScintillaBase::SCI_STYLEGETBACK, RTokenKind::Identifier), paper);
+    QCOMPARE(styleValue(editor, QsciScintillaBase::SCI_STYLEGETBACK, RTokenKind::Comment), paper);
+    QCOMPARE(styleValue(editor, QsciScintillaBase::SCI_STYLEGETFORE, RTokenKind::Comment), 0x008000L);
+    QCOMPARE(styleValue(editor, QsciScintillaBase::SCI_STYLEGETBACK, RTokenKind::Reserved1), 0xFFFFFFL);
+    QCOMPARE(styleValue(editor, QsciScintillaBase::SCI_STYLEGETITALIC, RTokenKind::Comment), 1L);
+    QCOMPARE(styleValue(editor, QsciScintillaBase::SCI_STYLEGETITALIC, RTokenKind::Identifier), 0L);
+    QCOMPARE(styleValue(editor, QsciScintillaBase::SCI_STYLEGETSIZE, RTokenKind::Comment), 13L);
+
+    // An own colour shows until it is "none" again.
+    shared->setForeground(RAttribute::Identifier, 0x0000FF);
+    QCOMPARE(styleValue(editor, QsciScintillaBase::SCI_STYLEGETFORE, RTokenKind::Identifier), 0x0000FFL);
+    shared->setForeground(RAttribute::Identifier, RNoColor);
+    QCOMPARE(styleValue(editor, QsciScintillaBase::SCI_STYLEGETFORE, RTokenKind::Identifier), text);
+
+    QCOMPARE(lexer.description(int(RTokenKind::Complex)), QStringLiteral("Complex Number"));
+    QCOMPARE(lexer.description(int(RTokenKind::Invalid)), QStringLiteral("Identifier"));
+    QVERIFY(lexer.description(int(RTokenKind::EndOfLine)).isEmpty());
+}
+
+QTEST_MAIN(TestRLexer)
+#include "tst_rlexer.moc"
