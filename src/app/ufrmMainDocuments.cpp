@@ -14,6 +14,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -27,14 +28,13 @@
 namespace kest {
 namespace {
 
-// Same document: the same text, or (ignoring letter case) the same file on disk, so a file
-// reached through another spelling on a case-insensitive volume is found too.
+// Same document: the same path, or another spelling of the same file on disk (other letter
+// case on a case-insensitive volume, a link, "." or ".."). Paths that differ only in letter
+// case name different files on most volumes here, so letter case alone never matches.
 bool samePath(const QString& a, const QString& b)
 {
     if (a == b)
         return true;
-    if (a.compare(b, Qt::CaseInsensitive) != 0)
-        return false;
     const QFileInfo fa(a), fb(b);
     return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
 }
@@ -151,8 +151,9 @@ void TfrmKestMain::newDocument()
     doc->synEditor()->setFocus();
 }
 
-void TfrmKestMain::OpenFileAtLine(const QString& path, int line)
+void TfrmKestMain::OpenFileAtLine(const QString& givenPath, int line)
 {
+    const QString path = givenPath.isEmpty() ? givenPath : QDir::cleanPath(QFileInfo(givenPath).absoluteFilePath());
     emit activeDocumentChanged(activeDocument()); // the R commands re-check their console
     const int index = FindDocumentIndex(path);
     if (index >= 0) {
@@ -177,8 +178,10 @@ void TfrmKestMain::OpenFileAtLine(const QString& path, int line)
         LoadIntoWindow(path, newWindow);
     }
     if (TfrmEditor* doc = activeDocument()) {
-        if (line > 0)
+        if (line > 0) {
             doc->synEditor()->goToLineColumn(line, 1);
+            UpdateCaretStatus(doc->synEditor());
+        }
         doc->UpdateSaveCommand();
     }
 }

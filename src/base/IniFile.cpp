@@ -218,6 +218,9 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     // A line break inside a value would split the entry; the profile format cannot hold one.
     QString clean = value;
     clean.replace('\r', ' ').replace('\n', ' ');
+    // Reading strips blanks and one pair of quotes, so such values are written inside quotes.
+    if (clean != clean.trimmed() || (clean.size() >= 2 && clean.startsWith('"') && clean.endsWith('"')))
+        clean = '"' + clean + '"';
     Section& s = sectionForWrite(section);
     for (Line& line : s.lines) {
         if (!line.key.isEmpty() && sameName(line.key, key)) {

@@ -1,0 +1,458 @@
+// The main window with its documents: names, markers, saving, closing, opening rules.
+#include "app/DocumentTabBar.h"
+#include "app/SettingsStore.h"
+#include "app/ufrmMain.h"
+#include "base/Folders.h"
+#include "base/MessageBox.h"
+#include "editor/EditorView.h"
+#include "editor/ufrmEditor.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace kest;
+
+namespace {
+// Answers message boxes from a queue and records what they said.
+struct Answers {
+    QList<QMessageBox::StandardButton> queue;
+    QStringList seen;
+    Answers()
+    {
+        setMessageResponder([this](const MessageRequest& r) {
+            seen << r.text;
+            return queue.isEmpty() ? QMessageBox::Cancel : queue.takeFirst();
+        });
+    }
+    ~Answers() { setMessageResponder(nullptr); }
+};
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void untitledNumbering();
+    void modifiedMarkerAndSave();
+    void undoingEverythingClearsModified();
+    void saveAsNaming_data();
+    void saveAsNaming();
+    void removeExtensionsProposesName();
+    void overwriteQuestion();
+    void saveClearsReadOnlyAttribute();
+    void failedSaveKeepsModified();
+    void readOnlyFileAndToggle();
+    void reloadAsksOnlyWhenModified();
+    void openingAnOpenFileActivatesIt();
+    void untitledWindowIsReused();
+    void lineArgumentMovesCaret();
+    void lastDocumentClosedResetsCommands();
+    void tabsStepAndWrap();
+    void saveAllNamesUntitled();
+    void closeCancelWritesNoSettings();
+    void settingsAppliedAtStart();
+
+private:
+    TfrmKestMain* makeWindow();
+    QString file(const QString& name, const QByteArray& bytes = "x <- 1\n");
+
+    std::unique_ptr<QTemporaryDir> m_config;
+    std::unique_ptr<QTemporaryDir> m_work;
+    std::unique_ptr<SettingsStore> m_store;
+    TfrmKestMain* m_main = nullptr;
+};
+
+void TestMainWindow::init()
+{
+    m_config = std::make_unique<QTemporaryDir>();
+    m_work = std::make_unique<QTemporaryDir>();
+    m_store = std::make_unique<SettingsStore>(m_config->filePath("Kest"));
+    m_main = nullptr;
+}
+
+void TestMainWindow::cleanup()
+{
+    if (m_main) {
+        for (TfrmEditor* doc : m_main->documents())
+            doc->grantClose();
+        delete m_main;
+        m_main = nullptr;
+    }
+}
+
+TfrmKestMain* TestMainWindow::makeWindow()
+{
+    m_main = new TfrmKestMain(*m_store);
+    m_main->StartupDone = true;
+    m_main->show();
+    return m_main;
+}
+
+QString TestMainWindow::file(const QString& name, const QByteArray& bytes)
+{
+    const QString path = m_work->filePath(name);
+    writeFile(path, bytes);
+    return path;
+}
+
+void TestMainWindow::untitledNumbering()
+{
+    TfrmKestMain* main = makeWindow();
+    for (int i = 0; i < 3; ++i)
+        main->newDocument();
+    QCOMPARE(main->tabs()->count(), 3);
+    QCOMPARE(main->tabs()->tabText(2), QString("Untitled3"));
+    QCOMPARE(main->activeDocument()->DocumentName, QString("Untitled3"));
+    QCOMPARE(main->activeDocument()->windowTitle(), QString("Untitled3"));
+    main->closeAll();
+    QCOMPARE(main->tabs()->count(), 0);
+    main->newDocument();
+    QCOMPARE(main->tabs()->tabText(0), QString("Untitled4"));
+}
+
+void TestMainWindow::modifiedMarkerAndSave()
+{
+    TfrmKestMain* main = makeWindow();
+    const QString path = file("a.r");
+    main->OpenFileAtLine(path, 0);
+    TfrmEditor* doc = main->activeDocument();
+    QCOMPARE(main->tabs()->tabText(0), QString("a.r"));
+    QVERIFY(!doc->command("FileSaveCmd")->isEnabled());
+    QTest::keyClicks(doc->synEditor(), "y");
+    QCOMPARE(main->tabs()->tabText(0), QString("a.r*"));
+    QCOMPARE(doc->windowTitle(), path + "*");
+    QVERIFY(main->action("tbSave")->isEnabled());
+    QVERIFY(doc->Save());
+    QCOMPARE(main->tabs()->tabText(0), QString("a.r"));
+    QCOMPARE(readFile(path), QByteArray("yx <- 1\n"));
+    QVERIFY(!doc->synEditor()->hasUndo()); // "Undo after save" is off
+    QCOMPARE(main->settings().app.LastPath, m_work->path() + "/");
+    QCOMPARE(main->statusText(2), QString("File size : 0 KB"));
+}
+
+void TestMainWindow::undoingEverythingClearsModified()
+{
+    TfrmKestMain* main = makeWindow();
+    main->OpenFileAtLine(file("u.r"), 0);
+    TfrmEditor* doc = main->activeDocument();
+    QTest::keyClicks(doc->synEditor(), "ab");
+    QVERIFY(doc->isModified());
+    QTest::keyClick(doc->synEditor(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(doc->synEditor(), Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(!doc->synEditor()->hasUndo());
+    QVERIFY(!doc->isModified());
+    QCOMPARE(main->tabs()->tabText(0), QString("u.r"));
+    // After a save in this window the same undo keeps the document modified.
+    QTest::keyClicks(doc->synEditor(), "c");
+    QVERIFY(doc->Save());
+    main->settings().app.UndoAfterSave = true;
+    QTest::keyClicks(doc->synEditor(), "d");
+    QTest::keyClick(doc->synEditor(), Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(doc->isModified());
+}
+
+void TestMainWindow::saveAsNaming_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<int>("filterIndex");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("R type, no extension") << "model" << 1 << "model.r";
+    QTest::newRow("R type, other extension") << "model.txt" << 1 << "model.txt";
+    QTest::newRow("type not changed") << "model" << 0 << "model";
+    QTest::newRow("all files") << "model" << 4 << "model.temp";
+    QTest::newRow("C++ type") << "main" << 6 << "main.cpp";
+    QTest::newRow("XML type") << "data" << 18 << "data.xml";
+}
+
+void TestMainWindow::saveAsNaming()
+{
+    QFETCH(QString, chosen);
+    QFETCH(int, filterIndex);
+    QFETCH(QString, saved);
+    TfrmKestMain* main = makeWindow();
+    main->newDocument();
+    const QString folder = m_work->path();
+    main->setSaveDialogHook([&](const QString&, const QString&) {
+        return std::pair<QString, int>(folder + '/' + chosen, filterIndex);
+    });
+    TfrmEditor* doc = main->activeDocument();
+    QVERIFY(doc->Save()); // an untitled document goes through Save As
+    QCOMPARE(doc->DocumentName, folder + '/' + saved);
+    QVERIFY(QFile::exists(folder + '/' + saved));
+    QCOMPARE(main->tabs()->tabText(0), saved);
+    QVERIFY(main->DefaultSaveExtension.isEmpty());
+    QCOMPARE(main->recentFiles().entries().value(0), folder + '/' + saved);
+}
+
+void TestMainWindow::removeExtensionsProposesName()
+{
+    TfrmKestMain* main = makeWindow();
+    const QString path = file("b.r");
+    main->OpenFileAtLine(path, 0);
+    QString proposed;
+    main->setSaveDialogHook([&](const QString&, const QString& name) {
+        proposed = name;
+        return std::pair<QString, int>(QString(), 0);
+    });
+    main->activeDocument()->SaveAs();
+    QCOMPARE(proposed, path);
+    main->settings().app.RemoveExtentions = true;
+    main->activeDocument()->SaveAs();
+    QCOMPARE(proposed, m_work->filePath("b"));
+}
+
+void TestMainWindow::overwriteQuestion()
+{
+    TfrmKestMain* main = makeWindow();
+    const QString existing = file("old.r", "old\n");
+    main->newDocument();
+    main->setSaveDialogHook([&](const QString&, const QString&) { return std::pair<QString, int>(existing, 0); });
+    Answers answers;
+    answers.queue = {QMessageBox::Cancel};
+    QVERIFY(!main->activeDocument()->SaveAs());
+    QCOMPARE(answers.seen.value(0), existing + "\r\rOk to overwrite this file?");
+    QCOMPARE(readFile(existing), QByteArray("old\n"));
+    QVERIFY(main->activeDocument()->DocumentName.startsWith("Untitled"));
+    answers.queue = {QMessageBox::Yes};
+    QVERIFY(main->activeDocument()->SaveAs());
+    QCOMPARE(readFile(existing), QByteArray());
+}
+
+void TestMainWindow::saveClearsReadOnlyAttribute()
+{
+    TfrmKestMain* main = makeWindow();
+    const QString path = file("ro.r");
+    main->OpenFileAtLine(path, 0);
+    QFile::setPermissions(path, QFile::ReadOwner);
+    TfrmEditor* doc = main->activeDocument();
+    QVERIFY(!doc->isReadOnly()); // the window was opened while the file was writable
+    QTest::keyClicks(doc->synEditor(), "z");
+    QVERIFY(doc->Save());
+    QVERIFY(QFileInfo(path).permissions() & QFile::WriteOwner);
+    QCOMPARE(readFile(path), QByteArray("zx <- 1\n"));
+}
+
+void TestMainWindow::failedSaveKeepsModified()
+{
+    TfrmKestMain* main = makeWindow();
+    const QString folder = m_work->filePath("gone");
+    QDir().mkpath(folder);
+    const QString target = folder + "/x.r";
+    writeFile(target, "a\n");
+    main->OpenFileAtLine(target, 0);
+    TfrmEditor* doc = main->activeDocument();
+    QTest::keyClicks(doc->synEditor(), "b");
+    QDir(folder).removeRecursively(); // the folder vanished: nothing can be written there
+    Answers answers;
+    QVERIFY(!doc->Save());
+    QVERIFY(answers.seen.value(0).startsWith("Error : "));
+    QVERIFY(doc->isModified());
+    QCOMPARE(main->tabs()->tabText(0), QString("x.r*"));
+}
+
+void TestMainWindow::readOnlyFileAndToggle()
+{
+    TfrmKestMain* main = makeWindow();
+    const QString path = file("locked.r");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup);
+    main->OpenFileAtLine(path, 0);
+    TfrmEditor* doc = main->activeDocument();
+    QVERIFY(doc->isReadOnly());
+    QCOMPARE(main->tabs()->tabText(0), QString("<locked.r>"));
+    QCOMPARE(main->statusText(1), QString("Read only"));
+    QVERIFY(main->action("ToggleReadOnly")->isChecked());
+    // Closing works while it is not modified; toggling makes it writable and modified.
+    main->action("ToggleReadOnly")->trigger();
+    QVERIFY(!doc->isReadOnly());
+    QVERIFY(doc->isModified());
+    QCOMPARE(main->tabs()->tabText(0), QString("locked.r*"));
+    QCOMPARE(main->statusText(1), QString("Normal mode"));
+    // Modified and read-only again: closing is refused and Save shows its warning.
+    main->action("ToggleReadOnly")->trigger();
+    Answers answers;
+    QVERIFY(!doc->CloseQuery());
+    QVERIFY(answers.seen.value(0).contains("This file was changed and posteriorly set as read only!"));
+}
+
+void TestMainWindow::reloadAsksOnlyWhenModified()
+{
+    TfrmKestMain* main = makeWindow();
+    const QString path = file("r.r", "one\ntwo\n");
+    main->OpenFileAtLine(path, 2);
+    TfrmEditor* doc = main->activeDocument();
+    Answers answers;
+    writeFile(path, "ONE\nTWO\n");
+    doc->Reload();
+    QVERIFY(answers.seen.isEmpty());
+    QCOMPARE(doc->synEditor()->bytes(), QByteArray("ONE\nTWO\n"));
+    QCOMPARE(doc->synEditor()->caretLine(), 2);
+    QTest::keyClicks(doc->synEditor(), "x");
+    answers.queue = {QMessageBox::No};
+    doc->Reload();
+    QCOMPARE(answers.seen.value(0), doc->DocumentName + "\r\rIf you reload this file, you will loose all changes.\rDo you want to reload the file?");
+    QVERIFY(doc->isModified());
+    answers.queue = {QMessageBox::Yes};
+    doc->Reload();
+    QVERIFY(!doc->isModified());
+    QCOMPARE(doc->synEditor()->bytes(), QByteArray("ONE\nTWO\n"));
+}
+
+void TestMainWindow::openingAnOpenFileActivatesIt()
+{
+    TfrmKestMain* main = makeWindow();
+    const QString a = file("a.r", "a\n"), b = file("b.r");
+    main->OpenFileAtLine(a, 0);
+    QTest::keyClicks(main->activeDocument()->synEditor(), "edit");
+    main->OpenFileAtLine(b, 0);
+    writeFile(a, "changed on disk\n");
+    main->OpenFileAtLine(m_work->path() + "/./a.r", 0); // another spelling of the same file
+    QCOMPARE(main->documents().size(), 2);
+    QCOMPARE(main->activeDocument()->DocumentName, a);
+    QCOMPARE(main->activeDocument()->synEditor()->bytes(), QByteArray("edita\n")); // not reloaded
+    QCOMPARE(main->tabs()->currentIndex(), 0);
+    QCOMPARE(main->recentFiles().entries().value(0), a);
+    // A path that differs only in letter case names another file here.
+    const QString upper = file("A.r", "A\n");
+    main->OpenFileAtLine(upper, 0);
+    QCOMPARE(main->documents().size(), 3);
+}
+
+void TestMainWindow::untitledWindowIsReused()
+{
+    TfrmKestMain* main = makeWindow();
+    main->newDocument();
+    main->OpenFileAtLine(file("one.r"), 0);
+    QCOMPARE(main->documents().size(), 1);
+    QCOMPARE(main->tabs()->tabText(0), QString("one.r"));
+    main->newDocument();
+    QTest::keyClicks(main->activeDocument()->synEditor(), "typed");
+    main->OpenFileAtLine(file("two.r"), 0);
+    QCOMPARE(main->documents().size(), 3);
+    // A file named but not yet on disk is not an untitled window either.
+    main->OpenFileAtLine(m_work->filePath("new.r"), 0);
+    QCOMPARE(main->activeDocument()->synEditor()->bytes(), QByteArray());
+    main->OpenFileAtLine(file("three.r"), 0);
+    QCOMPARE(main->documents().size(), 5);
+}
+
+void TestMainWindow::lineArgumentMovesCaret()
+{
+    TfrmKestMain* main = makeWindow();
+    QByteArray text;
+    for (int i = 1; i <= 30; ++i)
+        text += "line " + QByteArray::number(i) + "\n";
+    main->openStartupEntry("\"" + file("model.r", text) + "\",25");
+    QCOMPARE(main->activeDocument()->synEditor()->caretLine(), 25);
+    QCOMPARE(main->activeDocument()->synEditor()->caretColumn(), 1);
+    QCOMPARE(main->statusText(0), QString("Lin 25/31: Col 1 "));
+}
+
+void TestMainWindow::lastDocumentClosedResetsCommands()
+{
+    TfrmKestMain* main = makeWindow();
+    main->OpenFileAtLine(file("a.r"), 0);
+    QVERIFY(main->action("tbReload")->isEnabled());
+    QVERIFY(!main->statusText(0).isEmpty());
+    main->closeAll();
+    for (int panel : {0, 1, 2})
+        QVERIFY(main->statusText(panel).isEmpty());
+    for (const char* name : {"tbReload", "tbFind", "tbSave", "actSaveAll", "actCloseAll", "ToggleReadOnly", "actSplitWindowVert"})
+        QVERIFY2(!main->action(name)->isEnabled(), name);
+    main->newDocument();
+    QTRY_VERIFY(main->mdiArea()->activeSubWindow() && main->mdiArea()->activeSubWindow()->isMaximized());
+}
+
+void TestMainWindow::tabsStepAndWrap()
+{
+    TfrmKestMain* main = makeWindow();
+    for (int i = 0; i < 3; ++i)
+        main->newDocument();
+    main->stepTab(+1);
+    QCOMPARE(main->tabs()->currentIndex(), 0);
+    QCOMPARE(main->activeDocument()->DocumentName, QString("Untitled1"));
+    main->stepTab(-1);
+    QCOMPARE(main->tabs()->currentIndex(), 2);
+    QCOMPARE(main->activeDocument()->DocumentName, QString("Untitled3"));
+    // Moving a tab changes the tab order only.
+    main->tabs()->moveTab(2, 0);
+    QCOMPARE(main->tabs()->document(0)->DocumentName, QString("Untitled3"));
+    QCOMPARE(main->documents().size(), 3);
+}
+
+void TestMainWindow::saveAllNamesUntitled()
+{
+    TfrmKestMain* main = makeWindow();
+    const QString saved = file("s.r");
+    main->OpenFileAtLine(saved, 0);
+    QTest::keyClicks(main->activeDocument()->synEditor(), "1");
+    main->newDocument();
+    QTest::keyClicks(main->activeDocument()->synEditor(), "2");
+    int asked = 0;
+    const QString target = m_work->filePath("named.r");
+    main->setSaveDialogHook([&](const QString&, const QString&) {
+        ++asked;
+        return std::pair<QString, int>(target, 0);
+    });
+    main->saveAll();
+    QCOMPARE(asked, 1);
+    QCOMPARE(readFile(saved), QByteArray("1x <- 1\n"));
+    QCOMPARE(readFile(target), QByteArray("2"));
+    QVERIFY(!main->action("actSaveAll")->isEnabled());
+    QCOMPARE(main->tabs()->currentIndex(), 1);
+}
+
+void TestMainWindow::closeCancelWritesNoSettings()
+{
+    TfrmKestMain* main = makeWindow();
+    main->newDocument();
+    QTest::keyClicks(main->activeDocument()->synEditor(), "unsaved");
+    QFile::remove(m_store->iniPath());
+    Answers answers;
+    answers.queue = {QMessageBox::Cancel};
+    QVERIFY(!main->close());
+    QCOMPARE(answers.seen.value(0), QString("Untitled1\r\rSave changes?"));
+    QVERIFY(main->isVisible());
+    QCOMPARE(main->documents().size(), 1);
+    QVERIFY(!QFile::exists(m_store->iniPath()));
+    answers.queue = {QMessageBox::No};
+    QVERIFY(main->close());
+    QVERIFY(QFile::exists(m_store->iniPath()));
+}
+
+void TestMainWindow::settingsAppliedAtStart()
+{
+    QDir().mkpath(m_store->folder());
+    writeFile(m_store->iniPath(), "[Form Position]\nWindowState=2\nWidth=300\n[App Settings]\nTabPos=1\nToolsWidth=40\n"
+                                  "ShowLineNumbers=1\n[Obsolete]\nk=v\n");
+    TfrmKestMain* main = makeWindow();
+    QVERIFY(main->windowState() & Qt::WindowMaximized);
+    QVERIFY(main->action("actTabsTop")->isChecked());
+    QCOMPARE(main->tabs()->shape(), QTabBar::RoundedNorth);
+    QCOMPARE(main->settings().app.ToolsWidth, 100);
+    QVERIFY(main->action("actShowLineNumbers")->isChecked());
+    IniFile ini(m_store->iniPath());
+    QVERIFY(ini.load());
+    QVERIFY(!ini.hasSection("Obsolete")); // the start-up rewrite dropped it
+    QCOMPARE(ini.readInteger("App Settings", "TabPos", 0), 1);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,115 @@
+// The data folder's files: first start, Kest.tmp recovery, restore, damaged key bindings.
+#include "app/SettingsStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace kest;
+
+class TestSettingsStore : public QObject {
+    Q_OBJECT
+private slots:
+    void firstStartCreatesFolderAndFile();
+    void leftOverTmpReplacesIni();
+    void pendingRestoreIsApplied();
+    void damagedShortcutsKeepWhatIsValid();
+    void closeWriteKeepsToolBarSections();
+    void folderThatCannotBeCreated();
+
+private:
+    static void write(const QString& path, const QByteArray& bytes)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    static QByteArray readAll(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+void TestSettingsStore::firstStartCreatesFolderAndFile()
+{
+    QTemporaryDir dir;
+    SettingsStore store(dir.filePath("Kest"));
+    const KestSettings s = store.read();
+    QVERIFY(s.keyBindings.empty());
+    QVERIFY(store.writeStartup(s));
+    QVERIFY(QFile::exists(store.iniPath()));
+    QVERIFY(!QFile::exists(store.tmpPath()));
+    IniFile ini(store.iniPath());
+    QVERIFY(ini.load());
+    QCOMPARE(ini.readInteger("Form Position", "Width", 0), 750);
+}
+
+void TestSettingsStore::leftOverTmpReplacesIni()
+{
+    QTemporaryDir dir;
+    SettingsStore store(dir.path());
+    write(store.iniPath(), "[App Settings]\nMaxFiles=2\n");
+    write(store.tmpPath(), "[App Settings]\nMaxFiles=9\n");
+    QCOMPARE(store.read().app.MaxFiles, 9);
+    QVERIFY(!QFile::exists(store.tmpPath()));
+}
+
+void TestSettingsStore::pendingRestoreIsApplied()
+{
+    QTemporaryDir dir;
+    SettingsStore store(dir.path());
+    write(store.iniPath(), "[App Settings]\nMaxFiles=2\n");
+    write(store.restoreFolder() + "Kest.ini", "[App Settings]\nMaxFiles=4\n");
+    write(store.restoreFolder() + "Shortcuts.kest", encodeKeyBindings({{'A', 4, 0, 0, 199}}));
+    const KestSettings s = store.read();
+    QCOMPARE(s.app.MaxFiles, 4);
+    QCOMPARE(s.keyBindings.size(), size_t(1));
+    QVERIFY(!QDir(store.restoreFolder()).exists());
+}
+
+void TestSettingsStore::damagedShortcutsKeepWhatIsValid()
+{
+    QTemporaryDir dir;
+    SettingsStore store(dir.path());
+    const QByteArray full = encodeKeyBindings({{'A', 4, 0, 0, 199}, {'B', 4, 0, 0, 1}, {'C', 4, 0, 0, 2}});
+    write(store.shortcutsPath(), full.left(full.size() - 5));
+    const KestSettings s = store.read();
+    QCOMPARE(s.keyBindings.size(), size_t(2));
+    QVERIFY(store.shortcutsDamaged());
+    write(store.shortcutsPath(), "\xff\xff\xff\x7f garbage");
+    QVERIFY(store.read().keyBindings.size() <= 1);
+}
+
+void TestSettingsStore::closeWriteKeepsToolBarSections()
+{
+    QTemporaryDir dir;
+    SettingsStore store(dir.path());
+    KestSettings s;
+    s.rMainBar = {true, true, "+", "TBRDockTop", 0, 0, 50, 60, 300};
+    QVERIFY(store.writeStartup(s));
+    s.rMainBar = {};
+    s.app.MaxFiles = 3;
+    s.keyBindings = {{'Z', 4, 0, 0, 601}};
+    QVERIFY(store.writeClose(s));
+    const KestSettings back = store.read();
+    QCOMPARE(back.rMainBar.dockedTo, QString("+"));
+    QCOMPARE(back.app.MaxFiles, 3);
+    QCOMPARE(readAll(store.shortcutsPath()), encodeKeyBindings(s.keyBindings));
+}
+
+void TestSettingsStore::folderThatCannotBeCreated()
+{
+    QTemporaryDir dir;
+    write(dir.filePath("file"), "x");
+    SettingsStore store(dir.filePath("file/Kest"));
+    QString error;
+    QVERIFY(!store.writeStartup(KestSettings{}, &error));
+    QVERIFY(error.contains("The path above is no allowed for your system previleges."));
+    QVERIFY(!store.writeClose(KestSettings{}));
+}
+
+QTEST_GUILESS_MAIN(TestSettingsStore)
+#include "tst_settingsstore.moc"

@@ -1,0 +1,132 @@
+// EditorView: files are bytes, the caret reports as the status bar needs, the key table runs.
+#include "editor/EditorCommands.h"
+#include "editor/EditorView.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace kest;
+
+class TestEditorView : public QObject {
+    Q_OBJECT
+private slots:
+    void unchangedFileSavesByteForByte_data();
+    void unchangedFileSavesByteForByte();
+    void newLinesFollowTheFile_data();
+    void newLinesFollowTheFile();
+    void caretAndGoTo();
+    void modifiedFlagFollowsEdits();
+    void keyTableRunsCommands();
+};
+
+void TestEditorView::unchangedFileSavesByteForByte_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("CR LF") << QByteArray("x <- 1\r\ny <- 2\r\n");
+    QTest::newRow("LF") << QByteArray("x <- 1\ny <- 2\n");
+    QTest::newRow("CR") << QByteArray("x <- 1\ry <- 2\r");
+    QTest::newRow("no final line break") << QByteArray("x <- 1\ny <- 2");
+    QTest::newRow("mixed breaks kept") << QByteArray("a\r\nb\nc\rd");
+    QTest::newRow("invalid UTF-8") << QByteArray("caf\xe9 \xff\xfe\n\xc3(\n");
+    QTest::newRow("NUL bytes") << QByteArray("a\0b\n", 4);
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("UTF-8 text") << QByteArray("m\xc3\xa9dia <- \"\xe2\x82\xac\"\n");
+}
+
+void TestEditorView::unchangedFileSavesByteForByte()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString in = dir.filePath("in.r"), out = dir.filePath("out.r");
+    QFile file(in);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    EditorView view;
+    QVERIFY(view.loadFile(in));
+    QVERIFY(!view.modifiedFlag());
+    QVERIFY(!view.hasUndo());
+    QCOMPARE(view.bytes(), bytes);
+    QVERIFY(view.saveFile(out));
+    QFile saved(out);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), bytes);
+}
+
+void TestEditorView::newLinesFollowTheFile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("afterEnter");
+    QTest::newRow("LF file") << QByteArray("a\nb") << QByteArray("a\nb\n");
+    QTest::newRow("CR file") << QByteArray("a\rb") << QByteArray("a\rb\r");
+    QTest::newRow("CR LF file") << QByteArray("a\r\nb") << QByteArray("a\r\nb\r\n");
+    QTest::newRow("mixed file") << QByteArray("a\r\nb\nc") << QByteArray("a\r\nb\nc\r\n");
+    QTest::newRow("one line") << QByteArray("a") << QByteArray("a\n");
+}
+
+void TestEditorView::newLinesFollowTheFile()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, afterEnter);
+    EditorView view;
+    view.setBytes(bytes);
+    view.runEditorCommand(EditorCommand::EditorBottom);
+    view.runEditorCommand(EditorCommand::LineBreak);
+    QCOMPARE(view.bytes(), afterEnter);
+}
+
+void TestEditorView::caretAndGoTo()
+{
+    EditorView view;
+    view.setBytes("first\n\tx\nthird line\n");
+    QCOMPARE(view.lineCountForStatus(), 4);
+    view.goToLineColumn(2, 2);
+    QCOMPARE(view.caretLine(), 2);
+    QCOMPARE(view.caretColumn(), view.tabWidth() + 1); // the display column expands the tab
+    view.goToLineColumn(99, 1);
+    QCOMPARE(view.caretLine(), 4);
+    view.goToLineColumn(3, 500);
+    QCOMPARE(view.caretColumn(), 11);
+    EditorView empty;
+    QCOMPARE(empty.lineCountForStatus(), 1);
+}
+
+void TestEditorView::modifiedFlagFollowsEdits()
+{
+    EditorView view;
+    QSignalSpy edits(&view, &EditorView::textEdited);
+    view.setBytes("abc");
+    QVERIFY(!view.modifiedFlag());
+    QCOMPARE(edits.count(), 0);
+    view.insert("x");
+    QVERIFY(view.modifiedFlag());
+    QCOMPARE(edits.count(), 1);
+    view.setModifiedFlag(false);
+    view.undo();
+    QVERIFY(view.modifiedFlag()); // undo is a change too
+    QVERIFY(!view.hasUndo());
+}
+
+void TestEditorView::keyTableRunsCommands()
+{
+    EditorView view;
+    view.show();
+    view.setBytes("one two\nthree\n");
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_End);
+    QCOMPARE(view.caretColumn(), 8);
+    QTest::keyClick(&view, Qt::Key_Y, Qt::ControlModifier); // delete line
+    QCOMPARE(view.bytes(), QByteArray("three\n"));
+    QTest::keyClicks(&view, "ab");
+    QCOMPARE(view.bytes(), QByteArray("abthree\n"));
+    // A rebound key runs its new command; the old one is gone.
+    view.setKeyBindings({{'Q', 4, 0, 0, EditorCommand::SelectAll}});
+    QTest::keyClick(&view, Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(view.selectedText(), QString("abthree\n"));
+    QTest::keyClick(&view, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(view.bytes(), QByteArray("abthree\n"));
+}
+
+QTEST_MAIN(TestEditorView)
+#include "tst_editorview.moc"
