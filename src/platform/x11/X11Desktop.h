@@ -1,0 +1,70 @@
+// The desktop seam on an X server: window lookup by title, activation, XTest keys, XKB locks.
+#pragma once
+
+#include "platform/desktop.h"
+
+#include <QHash>
+#include <memory>
+#include <vector>
+
+struct _XDisplay;
+
+namespace platform {
+
+namespace x11 {
+class Keymap;
+struct Atoms;
+} // namespace x11
+
+class X11Desktop final : public Desktop {
+public:
+    // Connects to DISPLAY on a connection of its own; null without a server or XTest.
+    static std::unique_ptr<X11Desktop> open();
+    ~X11Desktop() override;
+
+    QString backendName() const override { return QStringLiteral("x11"); }
+    bool windowManagerRunning() override;
+    QList<TopLevelWindow> topLevelWindows() override;
+    WindowHandle findWindow(const QString& title) override;
+    QString windowTitle(WindowHandle window) override;
+    bool activateWindow(WindowHandle window) override;
+    bool closeWindow(WindowHandle window) override;
+    bool sendKey(const KeyInput& key) override;
+    void sync() override;
+    bool modifierKeysDown() override;
+    bool capsLock() override;
+    bool setCapsLock(bool on) override;
+    bool numLock() override;
+    bool setNumLock(bool on) override;
+
+private:
+    // A spare keycode lent to one keysym the keymap lacks.
+    struct SpareKey {
+        unsigned char keycode = 0;
+        unsigned long keysym = 0; // 0: not lent yet
+        quint64 lastUse = 0;
+    };
+
+    explicit X11Desktop(_XDisplay* display);
+    void readPendingEvents();
+    bool hasFocus(unsigned long window);
+    bool pressKeycode(unsigned char keycode, bool down);
+    unsigned char spareKeyFor(unsigned long keysym);
+    bool setLock(unsigned mask, bool on);
+    bool lockState(unsigned mask);
+    void collectClients(unsigned long window, QList<unsigned long>* clients, int depth);
+
+    _XDisplay* m_display;
+    unsigned long m_root;
+    std::unique_ptr<x11::Atoms> m_atoms;
+    std::unique_ptr<x11::Keymap> m_keymap;
+    int m_xkbEventBase = 0;
+    std::vector<SpareKey> m_spares;
+    quint64 m_useCounter = 0;
+    // Shift keys this backend holds down, and the keycode each pressed key went out on, so a
+    // key-up releases the key its key-down pressed.
+    QHash<int, unsigned char> m_heldShifts;
+    QHash<quint64, unsigned char> m_pressed;
+};
+
+} // namespace platform

@@ -1,0 +1,257 @@
+// The X11 desktop seam driving a real R in the console launcher's xterm, with and without a
+// window manager: lookup by title, activation, typed and pasted code, Escape, the close request.
+#include "platform/desktop.h"
+#include "rbridge/KeyPlayer.h"
+#include "rbridge/KeyScriptText.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using platform::WindowHandle;
+
+namespace {
+
+constexpr int kTimeoutMs = 30000;
+const QString kConsoleTitle = QStringLiteral("R Console");
+
+void stop(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished(10000);
+    }
+}
+
+} // namespace
+
+class TestX11Desktop : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase_data();
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void findsTheConsoleByExactTitle();
+    void activatedConsoleRunsTypedLine();
+    void pastedBlockRunsAsOneInput();
+    void textArrivesExactly_data();
+    void textArrivesExactly();
+    void escapeInterruptsR();
+    void hotkeyLeavesTheKeyboardToTheConsole();
+    void closeRequestEndsTheConsole();
+
+private:
+    QString path(const QString& name) const { return m_dir->filePath(name); }
+    bool fileHolds(const QString& name, const QString& text) const;
+    WindowHandle startWindow(QProcess& process, const QString& title);
+    void typeLine(const QString& rCode);
+
+    std::unique_ptr<platform::Desktop> m_desktop;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QProcess m_windowManager;
+    QProcess m_console;
+    QProcess m_other;
+    WindowHandle m_consoleWindow = 0;
+};
+
+bool TestX11Desktop::fileHolds(const QString& name, const QString& text) const
+{
+    QFile file(path(name));
+    return file.open(QIODevice::ReadOnly) && QString::fromUtf8(file.readAll()) == text;
+}
+
+// Another xterm, running cat: a second window that takes the focus and any stray keys.
+WindowHandle TestX11Desktop::startWindow(QProcess& process, const QString& title)
+{
+    process.start(QStringLiteral("xterm"), {QStringLiteral("-T"), title, QStringLiteral("-e"), QStringLiteral("cat")});
+    if (!process.waitForStarted())
+        return 0;
+    WindowHandle window = 0;
+    QTest::qWaitFor([&] { return (window = m_desktop->findWindow(title)) != 0; }, kTimeoutMs);
+    return window;
+}
+
+// Types one line of R into the console the way the send commands do.
+void TestX11Desktop::typeLine(const QString& rCode)
+{
+    kest::KeyPlayer player(*m_desktop);
+    QVERIFY(player.ActivateWindow(m_consoleWindow));
+    QVERIFY(player.SendKeys(QStringLiteral("^u")));
+    QVERIFY(player.SendKeys(kest::keyScriptForText(rCode)));
+    QVERIFY(player.SendKeys(QStringLiteral("{ENTER}")));
+}
+
+void TestX11Desktop::initTestCase_data()
+{
+    QTest::addColumn<bool>("windowManager");
+    QTest::newRow("no window manager") << false;
+    QTest::newRow("openbox") << true;
+}
+
+void TestX11Desktop::initTestCase()
+{
+    for (const char* program : {"xterm", "R", "openbox"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
+            QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QString::fromLatin1(program))));
+    m_desktop = platform::createDesktop();
+    QCOMPARE(m_desktop->backendName(), QStringLiteral("x11"));
+}
+
+void TestX11Desktop::init()
+{
+    QFETCH_GLOBAL(bool, windowManager);
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    if (windowManager) {
+        m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        QVERIFY(m_windowManager.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(m_desktop->windowManagerRunning(), kTimeoutMs);
+    } else {
+        QVERIFY(!m_desktop->windowManagerRunning());
+    }
+    m_console.setWorkingDirectory(m_dir->path());
+    m_console.start(QStringLiteral(KEST_BUILD_DIR "/bin/kest-r-console"),
+                    {QStringLiteral("--vanilla"), QStringLiteral("--quiet")});
+    QVERIFY2(m_console.waitForStarted(), qPrintable(m_console.errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT((m_consoleWindow = m_desktop->findWindow(kConsoleTitle)) != 0, kTimeoutMs);
+    // Keys typed before R reads its first line wait in the terminal; this one shows R is there.
+    typeLine(QStringLiteral("cat(\"ready\", file = \"ready.txt\")"));
+    QTRY_VERIFY_WITH_TIMEOUT(fileHolds(QStringLiteral("ready.txt"), QStringLiteral("ready")), kTimeoutMs);
+}
+
+void TestX11Desktop::cleanup()
+{
+    stop(m_other);
+    stop(m_console);
+    stop(m_windowManager);
+    QTRY_COMPARE_WITH_TIMEOUT(m_desktop->findWindow(kConsoleTitle), WindowHandle(0), kTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_desktop->windowManagerRunning(), kTimeoutMs);
+    m_consoleWindow = 0;
+    m_dir.reset();
+}
+
+void TestX11Desktop::findsTheConsoleByExactTitle()
+{
+    const WindowHandle other = startWindow(m_other, kConsoleTitle + QStringLiteral(" 2"));
+    QVERIFY(other != 0);
+    QCOMPARE(m_desktop->findWindow(kConsoleTitle), m_consoleWindow);
+    QCOMPARE(m_desktop->windowTitle(m_consoleWindow), kConsoleTitle);
+    for (const QString& near : {QStringLiteral("r console"), QStringLiteral("R Console "), QStringLiteral("R"),
+                                QString()})
+        QCOMPARE(m_desktop->findWindow(near), WindowHandle(0));
+    QStringList titles;
+    for (const platform::TopLevelWindow& window : m_desktop->topLevelWindows())
+        titles << window.title;
+    QVERIFY2(titles.contains(kConsoleTitle) && titles.contains(kConsoleTitle + QStringLiteral(" 2")),
+             qPrintable(titles.join(QLatin1Char('|'))));
+
+    // R asks the terminal for another title; the title stays.
+    typeLine(QStringLiteral("cat(\"\\033]0;Renamed\\007\"); cat(\"asked\", file = \"title.txt\")"));
+    QTRY_VERIFY_WITH_TIMEOUT(fileHolds(QStringLiteral("title.txt"), QStringLiteral("asked")), kTimeoutMs);
+    QCOMPARE(m_desktop->findWindow(kConsoleTitle), m_consoleWindow);
+    QCOMPARE(m_desktop->findWindow(QStringLiteral("Renamed")), WindowHandle(0));
+
+    stop(m_other);
+    QTRY_COMPARE_WITH_TIMEOUT(m_desktop->windowTitle(other), QString(), kTimeoutMs);
+    QVERIFY(!m_desktop->activateWindow(other));
+    QVERIFY(!m_desktop->activateWindow(0));
+}
+
+void TestX11Desktop::activatedConsoleRunsTypedLine()
+{
+    const WindowHandle other = startWindow(m_other, QStringLiteral("Other"));
+    QVERIFY(other != 0);
+    QVERIFY(m_desktop->activateWindow(other));
+
+    // Ctrl+U must empty the whole line, also what stands right of the cursor.
+    kest::KeyPlayer player(*m_desktop);
+    QVERIFY(player.ActivateWindow(m_consoleWindow));
+    QVERIFY(player.SendKeys(QStringLiteral("stop{(}1{)}{LEFT 3}")));
+    typeLine(QStringLiteral("cat(1+1, file = \"out.txt\")"));
+    QTRY_VERIFY_WITH_TIMEOUT(fileHolds(QStringLiteral("out.txt"), QStringLiteral("2")), kTimeoutMs);
+}
+
+void TestX11Desktop::pastedBlockRunsAsOneInput()
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("x <- 40\ncat(x + 2, file = \"paste.txt\")\n"));
+    kest::KeyPlayer player(*m_desktop);
+    QVERIFY(player.ActivateWindow(m_consoleWindow));
+    QVERIFY(player.SendKeys(QStringLiteral("^u")));
+    QVERIFY(player.SendKeys(QStringLiteral("^v")));
+    // No Enter: the pasted line breaks run the lines. The console fetches the text from us
+    // while we wait here.
+    QTRY_VERIFY_WITH_TIMEOUT(fileHolds(QStringLiteral("paste.txt"), QStringLiteral("42")), kTimeoutMs);
+}
+
+void TestX11Desktop::textArrivesExactly_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("characters that need Shift") << QStringLiteral("A(b)C{d}[e]~^%+|<>?:_!@#$&*=");
+    QTest::newRow("quotes, backslashes, line break") << QStringLiteral("say \"hi\" \\n\nC:\\dir\\");
+    QTest::newRow("characters missing from the keymap") << QStringLiteral("\u00e9\u20ac\u00f1\u00b5\u2014");
+    QTest::newRow("more missing characters than spare keys")
+        << QStringLiteral("\u00e0\u00e1\u00e2\u00e3\u00e4\u00e5\u00e6\u00e7\u00e8\u00ea\u00eb\u00ec\u00ed"
+                          "\u00ee\u00ef\u00f0\u00f2\u00f3\u00f4\u00f5\u00f6\u00e0\u00e1");
+}
+
+void TestX11Desktop::textArrivesExactly()
+{
+    QFETCH(QString, text);
+    typeLine(QStringLiteral("cat(%1, file = \"typed.txt\")").arg(kest::rStringLiteral(text)));
+    QTRY_VERIFY_WITH_TIMEOUT(fileHolds(QStringLiteral("typed.txt"), text), kTimeoutMs);
+}
+
+void TestX11Desktop::escapeInterruptsR()
+{
+    typeLine(QStringLiteral("cat(\"on\", file = \"sleeping.txt\"); Sys.sleep(300); cat(\"slept\", file = \"slept.txt\")"));
+    QTRY_VERIFY_WITH_TIMEOUT(fileHolds(QStringLiteral("sleeping.txt"), QStringLiteral("on")), kTimeoutMs);
+    kest::KeyPlayer player(*m_desktop);
+    QVERIFY(player.ActivateWindow(m_consoleWindow));
+    QVERIFY(player.SendKeys(QStringLiteral("{ESC}")));
+    // Only an interrupted sleep lets the next line run within the time-out; and Escape must not
+    // have eaten its first character.
+    typeLine(QStringLiteral("cat(\"after\", file = \"after.txt\")"));
+    QTRY_VERIFY_WITH_TIMEOUT(fileHolds(QStringLiteral("after.txt"), QStringLiteral("after")), kTimeoutMs);
+    QVERIFY(!QFile::exists(path(QStringLiteral("slept.txt"))));
+}
+
+void TestX11Desktop::hotkeyLeavesTheKeyboardToTheConsole()
+{
+    auto hotkeys = platform::createGlobalHotkeys();
+    const int k = 0x4B;
+    QVERIFY(hotkeys->registerHotkey(k, platform::ModCtrl | platform::ModAlt));
+    QSignalSpy pressed(hotkeys.get(), &platform::GlobalHotkeys::pressed);
+    QVERIFY(m_desktop->activateWindow(m_consoleWindow));
+    m_desktop->sendKey({0x11, false, false, 0});
+    m_desktop->sendKey({0x12, false, false, 0});
+    m_desktop->sendKey({k, false, false, 0});
+    m_desktop->sendKey({0x12, true, false, 0});
+    m_desktop->sendKey({0x11, true, false, 0});
+    QTRY_COMPARE_WITH_TIMEOUT(pressed.count(), 1, kTimeoutMs);
+    // The hotkey's key is still down, which keeps a key grab active until it is released;
+    // the command's keys must reach the console all the same.
+    typeLine(QStringLiteral("cat(\"typed\", file = \"hotkey.txt\")"));
+    m_desktop->sendKey({k, true, false, 0});
+    QTRY_VERIFY_WITH_TIMEOUT(fileHolds(QStringLiteral("hotkey.txt"), QStringLiteral("typed")), kTimeoutMs);
+}
+
+void TestX11Desktop::closeRequestEndsTheConsole()
+{
+    QVERIFY(m_desktop->closeWindow(m_consoleWindow));
+    QTRY_COMPARE_WITH_TIMEOUT(m_desktop->findWindow(kConsoleTitle), WindowHandle(0), kTimeoutMs);
+    QVERIFY(m_console.waitForFinished(kTimeoutMs));
+    QVERIFY(!m_desktop->closeWindow(m_consoleWindow));
+}
+
+QTEST_MAIN(TestX11Desktop)
+#include "tst_x11desktop.moc"
