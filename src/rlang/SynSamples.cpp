@@ -28,6 +28,9 @@ QString stockSampleText(int setIndex)
             "<body bgcolor=\"white\" unknown='1'>\n"
             "<h1 class=header>Heading &amp; text</h1>\n"
             "<p>Some <b>bold</b> text.</p>\n"
+            "<script type=\"text/javascript\">\n"
+            "  var count = 10; // script\n"
+            "</script>\n"
             "<![CDATA[ raw ]]>\n"
             "</body>\n"
             "</html>\n");

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kest {
 namespace {
@@ -57,7 +58,7 @@ void TfrmSynColor::buildLayout()
     m_highlighters->setFixedWidth(170);
     m_elements = new QListWidget;
     m_elements->setObjectName(QStringLiteral("lbElements"));
-    m_elements->setFixedWidth(250);
+    m_elements->setFixedWidth(300);
     m_colors = new ColorGrid;
     m_colors->setObjectName(QStringLiteral("cgColors"));
     m_bold = new QCheckBox(QStringLiteral("Bold"));
@@ -72,7 +73,9 @@ void TfrmSynColor::buildLayout()
     for (int margin = 0; margin < 3; ++margin)
         m_sample->setMarginWidth(margin, 0);
     m_sample->setReadOnly(true);
-    m_sample->setMinimumHeight(230);
+    // The width to scroll follows the text shown.
+    m_sample->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTH, 1UL);
+    m_sample->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTHTRACKING, 1UL);
 
     m_ok = new QPushButton(QStringLiteral("OK"));
     m_ok->setObjectName(QStringLiteral("BitBtn1"));
@@ -183,6 +186,9 @@ void TfrmSynColor::showSample(int index)
             text = m_syn->highlighter(kPascalIndex)->sampleText();
     }
     m_syn->applyTo(m_sample, index, sampleLook());
+    // Room for the longest sample (fourteen lines) without scrolling.
+    const int lineHeight = int(m_sample->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0UL));
+    m_sample->setMinimumHeight(std::max(m_sample->minimumHeight(), 15 * lineHeight + 6));
     if (text != m_sample->text())
         m_sample->setText(text);
 }
