@@ -9,6 +9,8 @@
 #include "base/Folders.h"
 #include "base/Icons.h"
 #include "base/MessageBox.h"
+#include "rlang/uDMSyn.h"
+#include "rlang/uModDados.h"
 
 #include <QApplication>
 #include <QDir>
@@ -50,12 +52,16 @@ int runKestR(int argc, char** argv)
     splash.setProgress(2);
     // The title "Kest-R" (not a display name, which Qt would append to every window title).
     splash.setProgress(3);
+    TdmSyn syn;
+    TmodDados data;
     splash.setProgress(4);
     splash.setProgress(5);
 
+    if (!startupFiles.isEmpty())
+        syn.StartupDone = true;
+
     SettingsStore store(dataFolder());
-    TfrmKestMain main(store);
-    main.StartupDone = !startupFiles.isEmpty();
+    TfrmKestMain main(store, syn);
     main.setStatusText(3, QString());
     server.onOpenEntry = [&main](const QString& entry) { main.openStartupEntry(entry); };
     server.onRestore = [&main] { main.bringToFront(); };

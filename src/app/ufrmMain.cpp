@@ -9,6 +9,7 @@
 #include "editor/EditorCommands.h"
 #include "editor/ufrmEditor.h"
 #include "rlang/SynFileTypes.h"
+#include "rlang/uDMSyn.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,9 +28,10 @@
 
 namespace kest {
 
-TfrmKestMain::TfrmKestMain(SettingsStore& store, QWidget* parent)
+TfrmKestMain::TfrmKestMain(SettingsStore& store, TdmSyn& syn, QWidget* parent)
     : QMainWindow(parent)
     , m_store(store)
+    , m_syn(syn)
     , m_fileTypes(std::make_unique<FileTypeFilterSet>(buildFileTypeFilter()))
 {
     setObjectName("frmKestMain");
@@ -70,7 +72,7 @@ TfrmKestMain::TfrmKestMain(SettingsStore& store, QWidget* parent)
         if (m_settings.app.StartWithNewFile && documents().isEmpty())
             newDocument();
         m_timerStartNewFile->stop();
-        StartupDone = true;
+        m_syn.StartupDone = true;
     });
 
     // Commands that need a document start disabled.
@@ -212,7 +214,7 @@ void TfrmKestMain::bringToFront()
 
 bool TfrmKestMain::event(QEvent* e)
 {
-    if (e->type() == QEvent::WindowActivate && !StartupDone)
+    if (e->type() == QEvent::WindowActivate && !m_syn.StartupDone)
         m_timerStartNewFile->start();
     return QMainWindow::event(e);
 }

@@ -26,6 +26,7 @@ namespace kest {
 
 class DocumentTabBar;
 class SettingsStore;
+class TdmSyn;
 class TfrmEditor;
 struct FileTypeFilterSet;
 
@@ -33,7 +34,8 @@ class TfrmKestMain : public QMainWindow, public DocumentHost {
     Q_OBJECT
 public:
     // Reads the settings from store (which the frame keeps using for every write).
-    explicit TfrmKestMain(SettingsStore& store, QWidget* parent = nullptr);
+    // The highlighter module lives before and after the frame (the start-up code owns it).
+    TfrmKestMain(SettingsStore& store, TdmSyn& syn, QWidget* parent = nullptr);
     ~TfrmKestMain() override;
 
     // Opening files.
@@ -59,7 +61,6 @@ public:
     QComboBox* syntaxBox() const { return m_cbSyntax; }
     const RecentList& recentFiles() const { return m_recentFiles; }
     const FileTypeFilterSet& fileTypes() const { return *m_fileTypes; }
-    bool StartupDone = false;
 
     // DocumentHost
     KestSettings& settings() override { return m_settings; }
@@ -86,6 +87,8 @@ public:
     void documentCreated(TfrmEditor* document) override;
     void documentClosing(TfrmEditor* document) override;
     bool pasteIntoFilterBox() override;
+    void editorLookChanged(EditorView* view) override;
+    TdmSyn& highlighters() const { return m_syn; }
 
     // Tests replace the save dialog: given folder and proposed name, return (path, filter index).
     using SaveDialogHook = std::function<std::pair<QString, int>(const QString&, const QString&)>;
@@ -147,6 +150,7 @@ private:
     void showAbout();
 
     SettingsStore& m_store;
+    TdmSyn& m_syn;
     KestSettings m_settings;
     RecentList m_recentFiles{Qt::CaseInsensitive};
     RecentList m_recentProjects{Qt::CaseSensitive};

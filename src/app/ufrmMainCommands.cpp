@@ -4,6 +4,9 @@
 #include "base/Icons.h"
 #include "editor/ufrmEditor.h"
 #include "rlang/SynFileTypes.h"
+#include "rlang/uModDados.h"
+#include "rlang/ufrmRPCP.h"
+#include "rlang/ufrmSynColor.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -190,7 +193,18 @@ void TfrmKestMain::createActions()
 
     addAction("actShowAppOptions", tr("Application..."), "preferences-system")->setEnabled(false);
     addAction("actShowEditorOptions", tr("Editor..."), "preferences-desktop")->setEnabled(false);
-    addAction("actSyntaxColors", tr("Colors preferences"), "preferences-desktop-theme")->setEnabled(false);
+    connect(addAction("actSyntaxColors", tr("Colors preferences"), "preferences-desktop-theme"), &QAction::triggered,
+            this, [this] {
+                TfrmSynColor dialog(&m_syn, m_cbSyntax->currentText(), this);
+                dialog.exec();
+            });
+    connect(addAction("menRDPP", tr("Database of parameters completion proposal - RPCP"), "x-office-spreadsheet"),
+            &QAction::triggered, this, [this] {
+                if (TmodDados* data = modDados()) {
+                    TfrmRPCP dialog(*data, this);
+                    dialog.exec();
+                }
+            });
 
     addToggle("actToolsVisible", tr("Visible"), true, "system-file-manager", QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Slash));
     addAction("actToolsAlign", tr("Align tools at rigth"), "format-justify-right");
@@ -281,6 +295,7 @@ void TfrmKestMain::createMenus()
 
     m_rMenu = new QMenu(tr("&R"), this);
     m_rMenu->setObjectName("menR");
+    m_rMenu->addAction(action("menRDPP"));
 
     m_viewMenu = new QMenu(tr("&View"), this);
     m_viewMenu->setObjectName("menView");

@@ -9,6 +9,7 @@
 #include "editor/EditorView.h"
 #include "editor/ufrmEditor.h"
 #include "rlang/SynFileTypes.h"
+#include "rlang/uDMSyn.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -620,7 +621,12 @@ void TfrmKestMain::applyHighlighter(TfrmEditor* document, const QString& name)
         applyListNameToControls(listName);
     if (!document || synSetIndexOf(listName) < 0)
         return;
-    document->setProperty("kestHighlighter", listName);
+    m_syn.applyByName(document->synEditor(), document->synEditor2(), listName);
+}
+
+void TfrmKestMain::editorLookChanged(EditorView* view)
+{
+    m_syn.setViewLook(view, SynLook{view->editorFont(), view->textColor(), view->paper().isValid() ? view->paper() : QColor(Qt::white)});
 }
 
 void TfrmKestMain::onSyntaxChosen(const QString& listName, bool fromMenu)

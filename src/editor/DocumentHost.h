@@ -59,6 +59,8 @@ public:
     // Lifecycle notifications: the frame applies the rules for commands that follow documents.
     virtual void documentCreated(TfrmEditor* document) = 0;
     virtual void documentClosing(TfrmEditor* document) = 0;
+    // The view's font or colours changed: its highlighter restyles over the new look.
+    virtual void editorLookChanged(EditorView* view) = 0;
     // True while the frame's filter box has the keyboard focus (Paste goes there).
     virtual bool pasteIntoFilterBox() = 0;
 };

@@ -417,8 +417,8 @@ void EditorView::applyEditorSettings(const EditorSettings& s, const FontSettings
     m_font.setFixedPitch(true);
     setFont(m_font);
     const QColor text = colorFromStored(font.color);
-    if (text.isValid())
-        setColor(text);
+    m_textColor = text.isValid() ? text : QColor(Qt::black);
+    setColor(m_textColor);
 
     QFont gutterFont(s.GutterFont, s.GutterFontSize);
     gutterFont.setStyleHint(QFont::TypeWriter);

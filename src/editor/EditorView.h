@@ -65,6 +65,8 @@ public:
     void setActiveLineColor(const QColor& color); // invalid: no active-line colour
     int optionBits() const { return m_options; }
     QFont editorFont() const { return m_font; }
+    // The text colour of the editor font setting (black when it names none).
+    QColor textColor() const { return m_textColor; }
 
 signals:
     // The caret or the selection moved (the status bar follows).
@@ -98,6 +100,7 @@ private:
     int m_overwriteCaret = 3;
     QFont m_font;
     QFont m_marginFont;
+    QColor m_textColor = Qt::black;
     KeyBindingList m_bindings;
     int m_pendingKey = 0;
     int m_pendingShift = 0;

@@ -60,6 +60,7 @@ TfrmEditor::TfrmEditor(DocumentHost& host, QWidget* parent)
     host.UpdateCaretStatus(m_view);
     const KestSettings& s = host.settings();
     m_view->applyEditorSettings(s.editor, s.font);
+    m_host.editorLookChanged(m_view);
     m_view->setKeyBindings(s.keyBindings);
     m_view->setShowLineNumbers(s.app.ShowLineNumbers);
     ActiveViewName = QStringLiteral("synEditor");
@@ -287,6 +288,7 @@ void TfrmEditor::loadDocument(const QString& path)
     m_view->setFocus();
     m_host.UpdateCaretStatus(m_view);
     m_view->applyEditorSettings(s.editor, s.font);
+    m_host.editorLookChanged(m_view);
     m_view->setWordWrapOn(s.app.WordWrap);
     m_view->setActiveLineColor(s.app.HighlightActiveLine ? colorFromStored(s.app.HighlightActiveLineColor) : QColor());
     UpdateCaption();

@@ -6,6 +6,7 @@
 #include "base/MessageBox.h"
 #include "editor/EditorView.h"
 #include "editor/ufrmEditor.h"
+#include "rlang/uDMSyn.h"
 
 #include <QAction>
 #include <QFile>
@@ -77,6 +78,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_config;
     std::unique_ptr<QTemporaryDir> m_work;
     std::unique_ptr<SettingsStore> m_store;
+    TdmSyn m_syn;
     TfrmKestMain* m_main = nullptr;
 };
 
@@ -100,8 +102,8 @@ void TestMainWindow::cleanup()
 
 TfrmKestMain* TestMainWindow::makeWindow()
 {
-    m_main = new TfrmKestMain(*m_store);
-    m_main->StartupDone = true;
+    m_main = new TfrmKestMain(*m_store, m_syn);
+    m_syn.StartupDone = true;
     m_main->show();
     return m_main;
 }

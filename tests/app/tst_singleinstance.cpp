@@ -4,6 +4,7 @@
 #include "app/StartupFiles.h"
 #include "app/ufrmMain.h"
 #include "editor/ufrmEditor.h"
+#include "rlang/uDMSyn.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -33,6 +34,7 @@ private:
 
     QTemporaryDir m_config, m_work;
     std::unique_ptr<SettingsStore> m_store;
+    TdmSyn m_syn;
     std::unique_ptr<TfrmKestMain> m_main;
     std::unique_ptr<InstanceServer> m_server;
     int m_restores = 0;
@@ -41,8 +43,8 @@ private:
 void TestSingleInstance::initTestCase()
 {
     m_store = std::make_unique<SettingsStore>(m_config.filePath("Kest"));
-    m_main = std::make_unique<TfrmKestMain>(*m_store);
-    m_main->StartupDone = true;
+    m_main = std::make_unique<TfrmKestMain>(*m_store, m_syn);
+    m_syn.StartupDone = true;
     m_main->show();
     m_server = std::make_unique<InstanceServer>();
     QVERIFY(m_server->listen());
