@@ -52,6 +52,8 @@ private slots:
     void elementChangeReachesEveryView_data();
     void elementChangeReachesEveryView();
     void viewLook();
+    void colorFileRoundTrip_data() { setEntries_data(); }
+    void colorFileRoundTrip();
     void colorFilesAtStart_data();
     void colorFilesAtStart();
     void multiSavesSharedFiles();
@@ -206,6 +208,26 @@ void TestDmSyn::viewLook()
     // A new highlighter keeps the look given last.
     syn.applyTo(&view, syn.indexOf("R"));
     QCOMPARE(view.SendScintilla(QsciScintillaBase::SCI_STYLEGETSIZE, 4UL), 7L);
+}
+
+void TestDmSyn::colorFileRoundTrip()
+{
+    QFETCH(int, index);
+    QList<SynAttributes> saved;
+    {
+        TdmSyn syn;
+        TSynHighlighter* h = syn.highlighter(index);
+        for (int i = 0; i < h->elementCount(); ++i) {
+            const SynAttributes a{(i * 0x010203) & 0xFFFFFF, i % 2 ? NoColor : i * 7, i % 16};
+            h->setElementAttributes(i, a);
+            saved << a;
+        }
+        QVERIFY(syn.saveColorFile(index));
+    }
+    TdmSyn restarted;
+    const TSynHighlighter* h = restarted.highlighter(index);
+    for (int i = 0; i < h->elementCount(); ++i)
+        QVERIFY2(h->elementAttributes(i) == saved[i], qPrintable(h->elementName(i)));
 }
 
 void TestDmSyn::colorFilesAtStart_data()
