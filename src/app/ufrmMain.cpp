@@ -26,6 +26,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <numeric>
+
 namespace kest {
 
 TfrmKestMain::TfrmKestMain(SettingsStore& store, TdmSyn& syn, QWidget* parent)
@@ -106,6 +108,7 @@ void TfrmKestMain::applySettings()
     else if (s.form.windowState == 1)
         setWindowState(windowState() | Qt::WindowMinimized);
 
+    arrangeBand();
     for (int n = 0; n < BandBarCount; ++n)
         m_bandBars[n]->setVisible(s.app.bars[n].visible);
     action("actStartWithNewFile")->setChecked(s.app.StartWithNewFile);
@@ -139,6 +142,29 @@ void TfrmKestMain::applySettings()
     m_recentProjects.setEntries(s.ProjectMRU);
     buildRecentFilesMenu(m_recentMenu);
     m_recentProjects.fillMenu(m_projectRecentMenu, s.app.MaxFiles, true);
+}
+
+void TfrmKestMain::arrangeBand()
+{
+    // Saved offsets put the bars back in their rows; a bar without saved offsets keeps the
+    // designed place, so the band is rearranged only when every bar has them.
+    const auto& bars = m_settings.app.bars;
+    if (std::any_of(bars.begin(), bars.end(), [](const ToolBarPlace& p) { return p.left < 0 || p.top < 0; }))
+        return;
+    std::array<int, BandBarCount> order{};
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return std::pair(bars[a].top, bars[a].left) < std::pair(bars[b].top, bars[b].left);
+    });
+    for (QToolBar* bar : m_bandBars)
+        removeToolBar(bar);
+    int row = -1;
+    for (int n : order) {
+        if (row >= 0 && bars[n].top > row)
+            addToolBarBreak(Qt::TopToolBarArea);
+        row = bars[n].top;
+        addToolBar(Qt::TopToolBarArea, m_bandBars[n]);
+    }
 }
 
 void TfrmKestMain::collectSettings()

@@ -121,6 +121,7 @@ private:
     void applySettings();
     void collectSettings();
     void writeStartupSettings();
+    void arrangeBand();
 
     // Documents and tabs (ufrmMainDocuments.cpp).
     TfrmEditor* createDocumentWindow();

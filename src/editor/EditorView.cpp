@@ -9,6 +9,7 @@
 #include <Qsci/qscicommandset.h>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMimeData>
 
 namespace kest {
 namespace {
@@ -143,6 +144,15 @@ void EditorView::setLineBreak(LineBreak lineBreak)
 {
     m_lineBreak = lineBreak;
     SendScintilla(SCI_SETEOLMODE, lineBreak == LineBreak::CrLf ? SC_EOL_CRLF : lineBreak == LineBreak::Cr ? SC_EOL_CR : SC_EOL_LF);
+}
+
+void EditorView::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (e->mimeData()->hasUrls()) {
+        e->ignore();
+        return;
+    }
+    QsciScintilla::dragEnterEvent(e);
 }
 
 bool EditorView::focusNextPrevChild(bool)

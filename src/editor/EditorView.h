@@ -78,6 +78,8 @@ protected:
     bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     bool focusNextPrevChild(bool next) override;
+    // Files dragged from a file manager go to the frame, which opens them; text drags stay here.
+    void dragEnterEvent(QDragEnterEvent* e) override;
 
 private:
     void onModified(int position, int type, const char* text, int length, int linesAdded, int line,
