@@ -3,6 +3,8 @@
 
 #include "rlang/keywords/RKeywordTable.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace kest {
@@ -10,6 +12,13 @@ namespace kest {
 namespace {
 
 using uchar = unsigned char;
+
+// The scanner's hot path: inlined into both the token protocol and the bulk scan.
+#if defined(__GNUC__)
+#define KEST_HOT_INLINE inline __attribute__((always_inline))
+#else
+#define KEST_HOT_INLINE inline
+#endif
 
 // The rule chosen by the first character of a token.
 enum Rule : std::uint8_t {
@@ -61,20 +70,38 @@ constexpr bool isSignOrDigit(uchar c) { return c == '+' || c == '-' || isDigit(c
 // The byte at p, or NUL past the end of the line.
 inline uchar at(const uchar* p, const uchar* end) { return p < end ? *p : 0; }
 
-RTokenKind lookupKeyword(unsigned hash, const uchar* word, std::size_t length)
+// The bytes [word, word + count) packed as the keyword table does (count <= 8); end bounds the bytes
+// that may be read at word.
+inline std::uint64_t packWord(const uchar* word, std::size_t count, const uchar* end)
 {
-    const rkeywords::Bucket bucket = rkeywords::Buckets[hash];
-    const std::uint8_t* lengths = rkeywords::Length + bucket.first;
-    for (unsigned i = 0; i < bucket.count; ++i) {
-        if (lengths[i] == length
-            && std::memcmp(rkeywords::Pool + rkeywords::Offset[bucket.first + i], word, length) == 0)
-            return static_cast<RTokenKind>(rkeywords::Kind[bucket.first + i]);
+    if constexpr (std::endian::native == std::endian::little) {
+        if (end - word >= 8) {
+            std::uint64_t value;
+            std::memcpy(&value, word, 8);
+            return count == 8 ? value : value & ((std::uint64_t(1) << (8 * count)) - 1);
+        }
     }
-    return RTokenKind::Identifier;
+    return rkeywords::packBytes(reinterpret_cast<const char*>(word), count);
+}
+
+RTokenKind lookupKeyword(unsigned hash, const uchar* word, std::size_t length, const uchar* end)
+{
+    if (!((rkeywords::Lengths[hash] >> (length < 63 ? length : 63)) & 1))
+        return RTokenKind::Identifier;
+    const std::uint64_t head = packWord(word, length < 8 ? length : 8, end);
+    const std::uint64_t tail = length > 8 ? packWord(word + length - 8, 8, end) : 0;
+    for (unsigned slot = rkeywords::slotIndex(head, tail, length);; slot = (slot + 1) % rkeywords::SlotCount) {
+        const rkeywords::Slot& entry = rkeywords::Slots[slot];
+        if (entry.length == 0)
+            return RTokenKind::Identifier;
+        if (entry.length == length && entry.head == head
+            && (length <= 8 || std::memcmp(rkeywords::Pool + entry.offset + 8, word + 8, length - 8) == 0))
+            return static_cast<RTokenKind>(entry.kind);
+    }
 }
 
 // Word rule: the maximal run of R word characters, hashed on the way and looked up in its bucket.
-inline const uchar* scanWord(const uchar* p, const uchar* end, RTokenKind& kind)
+KEST_HOT_INLINE const uchar* scanWord(const uchar* p, const uchar* end, RTokenKind& kind)
 {
     unsigned hash = 0;
     const uchar* q = p;
@@ -83,7 +110,7 @@ inline const uchar* scanWord(const uchar* p, const uchar* end, RTokenKind& kind)
         hash += value;
         ++q;
     }
-    kind = hash <= RMaxWordHash ? lookupKeyword(hash, p, static_cast<std::size_t>(q - p))
+    kind = hash <= RMaxWordHash ? lookupKeyword(hash, p, static_cast<std::size_t>(q - p), end)
                                 : RTokenKind::Identifier;
     return q;
 }
@@ -174,7 +201,7 @@ inline const uchar* scanInvalid(const uchar* p, const uchar* end)
 }
 
 // Scans the token that starts at p (p < end): returns its end and sets its kind and the range.
-inline const uchar* scanToken(const uchar* p, const uchar* end, RTokenKind& kind, std::uint8_t& range)
+KEST_HOT_INLINE const uchar* scanToken(const uchar* p, const uchar* end, RTokenKind& kind, std::uint8_t& range)
 {
     switch (Dispatch[*p]) {
     case RuleSpace:
@@ -234,6 +261,28 @@ inline const uchar* scanToken(const uchar* p, const uchar* end, RTokenKind& kind
     }
 }
 
+// The kind of a byte that starts a token of bytes like itself: blanks and line breaks (Space),
+// symbols, one-character operators, and characters outside the alphabet (Invalid, UTF-8
+// continuation bytes included). Such a token never takes in a byte of another class, so in the bulk
+// scan these bytes need no token boundaries. The other bytes start tokens that depend on what
+// follows: words, numbers, the point, strings, comments and percent operators.
+constexpr std::uint8_t Contextual = 0xFF;
+constexpr std::array<std::uint8_t, 256> OwnKind = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        switch (Dispatch[c]) {
+        case RuleSpace:
+        case RuleLineFeed:
+        case RuleReturn: table[c] = std::uint8_t(RTokenKind::Space); break;
+        case RuleSymbol: table[c] = std::uint8_t(RTokenKind::Symbol); break;
+        case RuleOperator: table[c] = std::uint8_t(RTokenKind::Operator); break;
+        case RuleInvalid: table[c] = std::uint8_t(RTokenKind::Invalid); break;
+        default: table[c] = Contextual;
+        }
+    }
+    return table;
+}();
+
 constexpr std::string_view Sample =
     "#Comments\r\n"
     "pA = 2i #Complex number\r\n"
@@ -284,7 +333,7 @@ RTokenKind TSynRSyn::keywordKind(std::string_view word)
             return RTokenKind::Identifier;
         hash += RWordValue[c];
     }
-    return hash <= RMaxWordHash ? lookupKeyword(hash, p, word.size()) : RTokenKind::Identifier;
+    return hash <= RMaxWordHash ? lookupKeyword(hash, p, word.size(), p + word.size()) : RTokenKind::Identifier;
 }
 
 void TSynRSyn::kindsOfText(const char* text, std::size_t length, std::uint8_t* kinds)
@@ -295,8 +344,21 @@ void TSynRSyn::kindsOfText(const char* text, std::size_t length, std::uint8_t* k
     RTokenKind kind = RTokenKind::Space;
     std::uint8_t range = 0;
     while (p < end) {
+        // Most bytes give their kind alone, whichever token they fall in.
+        if (const std::uint8_t own = OwnKind[*p]; own != Contextual) {
+            kinds[p - begin] = own;
+            ++p;
+            continue;
+        }
         const uchar* tokenEnd = scanToken(p, end, kind, range);
-        std::memset(kinds + (p - begin), static_cast<int>(kind), static_cast<std::size_t>(tokenEnd - p));
+        std::uint8_t* out = kinds + (p - begin);
+        const auto length = static_cast<std::size_t>(tokenEnd - p);
+        // Most tokens are short: one fixed 16-byte store is cheaper than a call, and the bytes it
+        // writes past the token belong to the tokens that follow, which overwrite them.
+        if (length <= 16 && end - p >= 16)
+            std::memset(out, static_cast<int>(kind), 16);
+        else
+            std::memset(out, static_cast<int>(kind), length);
         p = tokenEnd;
     }
 }

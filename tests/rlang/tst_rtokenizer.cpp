@@ -224,7 +224,7 @@ void TestRTokenizer::keywordLists()
             QCOMPARE(TSynRSyn::keywordKind(word), kinds[list]);
         }
     }
-    QCOMPARE(total, std::size_t(rkeywords::CandidateCount));
+    QCOMPARE(total, std::size_t(rkeywords::WordCount));
     QCOMPARE(TSynRSyn::keywordKind("Null"), RTokenKind::Reserved2);
     QCOMPARE(TSynRSyn::keywordKind("null"), RTokenKind::Identifier);
     QCOMPARE(TSynRSyn::keywordKind("X11"), RTokenKind::Reserved2);
@@ -234,19 +234,20 @@ void TestRTokenizer::keywordLists()
 
 void TestRTokenizer::bucketTable()
 {
-    unsigned largest = 0;
+    // The buckets of the word hash: the largest holds 42 words, the last used one is 394, and the
+    // table's length filter lets every listed word through.
+    std::array<unsigned, rkeywords::BucketCount> sizes{};
     unsigned lastUsed = 0;
-    for (unsigned hash = 0; hash < rkeywords::BucketCount; ++hash) {
-        const rkeywords::Bucket bucket = rkeywords::Buckets[hash];
-        largest = std::max<unsigned>(largest, bucket.count);
-        if (bucket.count > 0)
-            lastUsed = hash;
-        for (unsigned i = bucket.first; i < unsigned(bucket.first) + bucket.count; ++i) {
-            const std::string_view word(rkeywords::Pool + rkeywords::Offset[i], rkeywords::Length[i]);
-            QCOMPARE(rWordHash(word), hash);
+    for (const char* name : {"reserved1.txt", "reserved2.txt", "reserved3.txt"}) {
+        for (const std::string& word : readList(name)) {
+            const unsigned hash = rWordHash(word);
+            QVERIFY(hash < rkeywords::BucketCount);
+            ++sizes[hash];
+            lastUsed = std::max(lastUsed, hash);
+            QVERIFY((rkeywords::Lengths[hash] >> std::min<std::size_t>(word.size(), 63)) & 1);
         }
     }
-    QCOMPARE(largest, 42u);
+    QCOMPARE(*std::max_element(sizes.begin(), sizes.end()), 42u);
     QCOMPARE(lastUsed, 394u);
 }
 

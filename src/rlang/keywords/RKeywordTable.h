@@ -3,26 +3,51 @@
 
 #include "rlang/keywords/RWordHash.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace kest::rkeywords {
 
 inline constexpr unsigned BucketCount = RMaxWordHash + 1;
 
-// The candidates of one hash: entries first .. first + count - 1 of the candidate arrays.
-struct Bucket {
-    std::uint16_t first;
-    std::uint16_t count;
+// One entry per R word hash (0 .. RMaxWordHash): bit n is set when a listed word of that hash has
+// length n (bit 63: 63 or more). A word whose bit is clear is no keyword; most identifiers are
+// told apart here, from one small table.
+extern const std::uint64_t Lengths[BucketCount];
+
+// The words themselves sit in an open-addressing table keyed by their bytes: a word's slot is
+// slotIndex(head, tail, length), or one of the slots after it up to the next empty one.
+// head holds the word's first (up to) 8 bytes, byte i in bits 8i..8i+7; tail its last 8 bytes
+// the same way when it is longer than 8, else 0.
+struct Slot {
+    std::uint64_t head;
+    std::uint16_t length; // 0: an empty slot
+    std::uint16_t offset; // start of the word in Pool
+    std::uint8_t kind;    // the token kind value: 3, 4 or 5 (first, second, third list)
 };
 
-extern const Bucket Buckets[BucketCount];
+inline constexpr unsigned SlotBits = 13;
+inline constexpr unsigned SlotCount = 1u << SlotBits;
+extern const Slot Slots[SlotCount];
 
-// Candidate arrays, grouped by bucket. Lengths are kept apart so a lookup scans them in one run.
-extern const std::uint8_t Length[];
-extern const std::uint8_t Kind[];     // the token kind value: 3, 4 or 5 (first, second, third list)
-extern const std::uint32_t Offset[];  // start of the word in Pool
-extern const char Pool[];             // every word back to back, without separators
+// Every word back to back, without separators.
+extern const char Pool[];
+extern const unsigned WordCount;
 
-extern const unsigned CandidateCount;
+// The bytes [from, from + count) of a word (count <= 8), byte i in bits 8i..8i+7.
+constexpr std::uint64_t packBytes(const char* from, std::size_t count)
+{
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        value |= std::uint64_t(static_cast<unsigned char>(from[i])) << (8 * i);
+    return value;
+}
+
+constexpr unsigned slotIndex(std::uint64_t head, std::uint64_t tail, std::size_t length)
+{
+    std::uint64_t x = head ^ (tail * 0x9E3779B97F4A7C15u) ^ length;
+    x *= 0xBF58476D1CE4E5B9u;
+    return unsigned(x >> (64 - SlotBits));
+}
 
 } // namespace kest::rkeywords
