@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <X11/Xlib.h>
+
 using platform::WindowHandle;
 
 namespace {
@@ -231,6 +233,11 @@ void TestX11Desktop::hotkeyLeavesTheKeyboardToTheConsole()
     const int k = 0x4B;
     QVERIFY(hotkeys->registerHotkey(k, platform::ModCtrl | platform::ModAlt));
     QSignalSpy pressed(hotkeys.get(), &platform::GlobalHotkeys::pressed);
+    // A held key repeats; its repeats would type into the console too.
+    Display* display = XOpenDisplay(nullptr);
+    QVERIFY(display);
+    XAutoRepeatOff(display);
+    XCloseDisplay(display);
     QVERIFY(m_desktop->activateWindow(m_consoleWindow));
     m_desktop->sendKey({0x11, false, false, 0});
     m_desktop->sendKey({0x12, false, false, 0});
@@ -239,17 +246,17 @@ void TestX11Desktop::hotkeyLeavesTheKeyboardToTheConsole()
     m_desktop->sendKey({0x11, true, false, 0});
     QTRY_COMPARE_WITH_TIMEOUT(pressed.count(), 1, kTimeoutMs);
     // The hotkey's key is still down, which keeps a key grab active until it is released;
-    // the command's keys must reach the console all the same.
-    typeLine(QStringLiteral("cat(\"typed\", file = \"hotkey.txt\")"));
+    // the command's keys must reach the console all the same (a line without a K, which is down).
+    typeLine(QStringLiteral("cat(\"typed\", file = \"held.txt\")"));
     m_desktop->sendKey({k, true, false, 0});
-    QTRY_VERIFY_WITH_TIMEOUT(fileHolds(QStringLiteral("hotkey.txt"), QStringLiteral("typed")), kTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(fileHolds(QStringLiteral("held.txt"), QStringLiteral("typed")), kTimeoutMs);
 }
 
 void TestX11Desktop::closeRequestEndsTheConsole()
 {
     QVERIFY(m_desktop->closeWindow(m_consoleWindow));
     QTRY_COMPARE_WITH_TIMEOUT(m_desktop->findWindow(kConsoleTitle), WindowHandle(0), kTimeoutMs);
-    QVERIFY(m_console.waitForFinished(kTimeoutMs));
+    QTRY_COMPARE_WITH_TIMEOUT(m_console.state(), QProcess::NotRunning, kTimeoutMs);
     QVERIFY(!m_desktop->closeWindow(m_consoleWindow));
 }
 

@@ -52,8 +52,9 @@ bool X11GlobalHotkeys::registerHotkey(int virtualKey, unsigned modifiers)
         || isRegistered(virtualKey, modifiers))
         return false;
     m_keymap->markStale();
-    x11::KeyPosition position;
-    if (!m_keymap->find(x11::keysymForVirtualKey(virtualKey, false), &position))
+    // The keypad digits sit on their key's Num Lock level: any level names the key to grab.
+    const KeyCode keycode = m_keymap->keyCarrying(x11::keysymForVirtualKey(virtualKey, false));
+    if (keycode == 0)
         return false;
     unsigned xModifiers = 0;
     if (modifiers & ModShift)
@@ -64,7 +65,7 @@ bool X11GlobalHotkeys::registerHotkey(int virtualKey, unsigned modifiers)
         xModifiers |= m_altMask;
     if (modifiers & ModWin)
         xModifiers |= m_superMask;
-    const Grab grab{virtualKey, modifiers, position.keycode, xModifiers};
+    const Grab grab{virtualKey, modifiers, keycode, xModifiers};
     // Two codes on one key (Clear and keypad 5) would share a grab: the second is refused.
     for (const Grab& other : std::as_const(m_grabs))
         if (other.keycode == grab.keycode && other.xModifiers == grab.xModifiers)

@@ -157,6 +157,22 @@ bool Keymap::find(KeySym keysym, KeyPosition* position, bool preferShift)
     return false;
 }
 
+KeyCode Keymap::keyCarrying(KeySym keysym)
+{
+    KeyPosition position;
+    if (find(keysym, &position))
+        return position.keycode;
+    if (!m_xkb || keysym == NoSymbol)
+        return 0;
+    for (int keycode = m_xkb->min_key_code; keycode <= m_xkb->max_key_code; ++keycode) {
+        const KeySym* symbols = XkbKeySymsPtr(m_xkb, keycode);
+        for (int i = 0; i < XkbKeyNumSyms(m_xkb, keycode); ++i)
+            if (symbols[i] == keysym)
+                return static_cast<KeyCode>(keycode);
+    }
+    return 0;
+}
+
 std::vector<KeyCode> Keymap::emptyKeycodes()
 {
     if (m_stale || !m_xkb)

@@ -45,6 +45,10 @@ public:
     // keysym on both levels (space) does not make the caller change the Shift state it holds.
     bool find(KeySym keysym, KeyPosition* position, bool preferShift = false);
 
+    // A key that carries `keysym` on any level of any group (0 when none): the key a hotkey
+    // grabs, whatever lock state the keysym needs.
+    KeyCode keyCarrying(KeySym keysym);
+
     // Keycodes the keymap leaves without any keysym: spare keys for characters it lacks.
     std::vector<KeyCode> emptyKeycodes();
 
