@@ -7,6 +7,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kest {
 
 namespace {
@@ -100,19 +104,62 @@ RTokenKind lookupKeyword(unsigned hash, const uchar* word, std::size_t length, c
     }
 }
 
+#if defined(__SSE2__)
+// The first n bytes set, n = 0 .. 16.
+alignas(16) constexpr std::array<std::array<std::uint8_t, 16>, 17> LeadBytes = [] {
+    std::array<std::array<std::uint8_t, 16>, 17> masks{};
+    for (int n = 0; n <= 16; ++n) {
+        for (int i = 0; i < n; ++i)
+            masks[n][i] = 0xFF;
+    }
+    return masks;
+}();
+
+// The word rule over the 16 bytes at p at once, without a branch per character: the length and
+// hash of the R word there, or false when the word may go on past them.
+inline bool scanWord16(const uchar* p, std::size_t& length, unsigned& hash)
+{
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i offset = _mm_sub_epi8(_mm_or_si128(c, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+    const __m128i letter = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(25)), offset);
+    const __m128i digitOffset = _mm_sub_epi8(c, _mm_set1_epi8('0'));
+    const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(digitOffset, _mm_set1_epi8(9)), digitOffset);
+    const __m128i underscore = _mm_cmpeq_epi8(c, _mm_set1_epi8('_'));
+    const __m128i point = _mm_cmpeq_epi8(c, _mm_set1_epi8('.'));
+    const auto word = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, digit), _mm_or_si128(underscore, point))));
+    if (word == 0xFFFF)
+        return false;
+    length = unsigned(std::countr_one(word));
+    // Letter values 1-26, 31 for '_', 0 for digits and '.'; summed over the word's bytes.
+    __m128i values = _mm_or_si128(_mm_and_si128(letter, _mm_add_epi8(offset, _mm_set1_epi8(1))),
+                                  _mm_and_si128(underscore, _mm_set1_epi8(31)));
+    values = _mm_and_si128(values, _mm_load_si128(reinterpret_cast<const __m128i*>(LeadBytes[length].data())));
+    const __m128i sums = _mm_sad_epu8(values, _mm_setzero_si128());
+    hash = unsigned(_mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
+    return true;
+}
+#endif
+
 // Word rule: the maximal run of R word characters, hashed on the way and looked up in its bucket.
 KEST_HOT_INLINE const uchar* scanWord(const uchar* p, const uchar* end, RTokenKind& kind)
 {
-    unsigned hash = 0;
-    const uchar* q = p;
-    std::uint8_t value;
-    while (q < end && (value = RWordValue[*q]) != NotRWordChar) {
-        hash += value;
-        ++q;
+    std::size_t length;
+    unsigned hash;
+#if defined(__SSE2__)
+    if (end - p < 16 || !scanWord16(p, length, hash))
+#endif
+    {
+        hash = 0;
+        const uchar* q = p;
+        std::uint8_t value;
+        while (q < end && (value = RWordValue[*q]) != NotRWordChar) {
+            hash += value;
+            ++q;
+        }
+        length = static_cast<std::size_t>(q - p);
     }
-    kind = hash <= RMaxWordHash ? lookupKeyword(hash, p, static_cast<std::size_t>(q - p), end)
-                                : RTokenKind::Identifier;
-    return q;
+    kind = hash <= RMaxWordHash ? lookupKeyword(hash, p, length, end) : RTokenKind::Identifier;
+    return p + length;
 }
 
 // Number rule: start is a digit, or the '.' of the point rule (which makes the token a Float).

@@ -217,10 +217,13 @@ void TestRTokenizer::keywordLists()
         QCOMPARE(words.size(), sizes[list]);
         total += words.size();
         for (const std::string& word : words) {
-            TSynRSyn scanner;
-            scanner.setLine(word.data(), word.size());
-            if (scanner.tokenKind() != kinds[list] || scanner.tokenLength() != word.size())
-                QFAIL(qPrintable(QString::fromStdString(word + " does not scan as one keyword of its list")));
+            // Alone, the word ends the line; with text after it the scanner reads ahead in blocks.
+            for (const std::string& line : {word, word + "(x) # more text after the word"}) {
+                TSynRSyn scanner;
+                scanner.setLine(line.data(), line.size());
+                if (scanner.tokenKind() != kinds[list] || scanner.tokenLength() != word.size())
+                    QFAIL(qPrintable(QString::fromStdString(word + " does not scan as one keyword of its list")));
+            }
             QCOMPARE(TSynRSyn::keywordKind(word), kinds[list]);
         }
     }
