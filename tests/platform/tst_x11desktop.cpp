@@ -1,10 +1,12 @@
 // The X11 desktop seam driving a real R in the console launcher's xterm, with and without a
-// window manager: lookup by title, activation, typed and pasted code, Escape, the close request.
+// window manager: lookup by title, activation, typed and pasted code, Escape, the close request,
+// the launcher's R start file.
 #include "platform/desktop.h"
 #include "rbridge/KeyPlayer.h"
 #include "rbridge/KeyScriptText.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
@@ -50,6 +52,7 @@ private slots:
     void textArrivesExactly();
     void escapeInterruptsR();
     void hotkeyLeavesTheKeyboardToTheConsole();
+    void autostartHelpersLoadUnderVanilla();
     void closeRequestEndsTheConsole();
 
 private:
@@ -121,6 +124,20 @@ void TestX11Desktop::init()
     } else {
         QVERIFY(!m_desktop->windowManagerRunning());
     }
+    // An R-side helper where the launcher looks for them, and a user profile it must skip.
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("autostart")));
+    QFile helper(path(QStringLiteral("autostart/probe.R")));
+    QVERIFY(helper.open(QIODevice::WriteOnly));
+    helper.write("kestProbe <- function() \"probe\"\ncat(\"loaded\", file = \"autostart.txt\")\n");
+    helper.close();
+    QFile profile(path(QStringLiteral("profile.R")));
+    QVERIFY(profile.open(QIODevice::WriteOnly));
+    profile.write("cat(\"ran\", file = \"profile.txt\")\n");
+    profile.close();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KEST_R_AUTOSTART"), path(QStringLiteral("autostart")));
+    environment.insert(QStringLiteral("R_PROFILE_USER"), path(QStringLiteral("profile.R")));
+    m_console.setProcessEnvironment(environment);
     m_console.setWorkingDirectory(m_dir->path());
     m_console.start(QStringLiteral(KEST_BUILD_DIR "/bin/kest-r-console"),
                     {QStringLiteral("--vanilla"), QStringLiteral("--quiet")});
@@ -250,6 +267,16 @@ void TestX11Desktop::hotkeyLeavesTheKeyboardToTheConsole()
     typeLine(QStringLiteral("cat(\"typed\", file = \"held.txt\")"));
     m_desktop->sendKey({k, true, false, 0});
     QTRY_VERIFY_WITH_TIMEOUT(fileHolds(QStringLiteral("held.txt"), QStringLiteral("typed")), kTimeoutMs);
+}
+
+void TestX11Desktop::autostartHelpersLoadUnderVanilla()
+{
+    // R has read a line, so its start-up is over.
+    QVERIFY(fileHolds(QStringLiteral("autostart.txt"), QStringLiteral("loaded")));
+    QVERIFY(!QFile::exists(path(QStringLiteral("profile.txt"))));
+    // The helpers live outside the workspace, so clearing it leaves them.
+    typeLine(QStringLiteral("rm(list = ls(all.names = TRUE)); cat(kestProbe(), file = \"probe.txt\")"));
+    QTRY_VERIFY_WITH_TIMEOUT(fileHolds(QStringLiteral("probe.txt"), QStringLiteral("probe")), kTimeoutMs);
 }
 
 void TestX11Desktop::closeRequestEndsTheConsole()

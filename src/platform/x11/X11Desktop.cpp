@@ -2,6 +2,9 @@
 #include "platform/x11/X11Desktop.h"
 
 #include "platform/EventWait.h"
+
+#include <QThread>
+
 #include "platform/x11/X11Keys.h"
 #include "platform/x11/X11Support.h"
 
@@ -17,10 +20,11 @@ namespace platform {
 namespace {
 
 constexpr int kActivationTimeoutMs = 1000;
-constexpr int kSpareKeyCount = 8;
+// Most keymaps leave dozens of keycodes empty; a few stay free for other programs.
+constexpr int kSpareKeyCount = 16;
 // Clients read a keycode's meaning when they handle the key event, from the mapping of that
-// moment: a spare key gets a new keysym only after they had time for the earlier event.
-constexpr int kSpareReuseDelayMs = 50;
+// moment: a spare key changes its keysym only once they had time for the last event it sent.
+constexpr qint64 kSpareSettleMs = 150;
 // A non-EWMH window manager puts a client at most a few frames below the root.
 constexpr int kClientSearchDepth = 3;
 
@@ -56,10 +60,11 @@ X11Desktop::X11Desktop(Display* display)
       m_atoms(std::make_unique<x11::Atoms>(display)),
       m_keymap(std::make_unique<x11::Keymap>(display))
 {
+    m_clock.start();
     for (KeyCode keycode : m_keymap->emptyKeycodes()) {
         if (static_cast<int>(m_spares.size()) == kSpareKeyCount)
             break;
-        m_spares.push_back(SpareKey{keycode, 0, 0});
+        m_spares.push_back(SpareKey{keycode, 0, -1});
     }
 }
 
@@ -68,6 +73,13 @@ X11Desktop::~X11Desktop()
     // Keys left down would stay down for the whole desktop.
     for (unsigned char keycode : std::as_const(m_pressed))
         XTestFakeKeyEvent(m_display, keycode, False, CurrentTime);
+    XSync(m_display, False);
+    qint64 lastSpareUse = -1;
+    for (const SpareKey& spare : m_spares)
+        lastSpareUse = std::max(lastSpareUse, spare.lastUseMs);
+    const qint64 settle = lastSpareUse < 0 ? 0 : lastSpareUse + kSpareSettleMs - m_clock.elapsed();
+    if (settle > 0) // no event loop to run at this point, and nothing of ours left to serve
+        QThread::msleep(static_cast<unsigned long>(settle));
     for (const SpareKey& spare : m_spares) {
         if (spare.keysym == 0)
             continue;
@@ -296,15 +308,18 @@ unsigned char X11Desktop::spareKeyFor(unsigned long keysym)
         return 0;
     for (SpareKey& spare : m_spares) {
         if (spare.keysym == keysym) {
-            spare.lastUse = ++m_useCounter;
+            spare.lastUseMs = m_clock.elapsed();
             return spare.keycode;
         }
     }
-    auto slot = std::min_element(m_spares.begin(), m_spares.end(),
-                                 [](const SpareKey& a, const SpareKey& b) { return a.lastUse < b.lastUse; });
+    auto slot = std::min_element(m_spares.begin(), m_spares.end(), [](const SpareKey& a, const SpareKey& b) {
+        return a.lastUseMs < b.lastUseMs;
+    });
     if (slot->keysym != 0) {
         XSync(m_display, False);
-        pauseWithoutInput(kSpareReuseDelayMs);
+        const qint64 settle = slot->lastUseMs + kSpareSettleMs - m_clock.elapsed();
+        if (settle > 0)
+            pauseWithoutInput(static_cast<int>(settle));
     }
     // Both Shift levels carry the keysym, so the Shift state of the moment does not matter.
     KeySym symbols[2] = {keysym, keysym};
@@ -312,7 +327,7 @@ unsigned char X11Desktop::spareKeyFor(unsigned long keysym)
     XSync(m_display, False);
     m_keymap->markStale();
     slot->keysym = keysym;
-    slot->lastUse = ++m_useCounter;
+    slot->lastUseMs = m_clock.elapsed();
     return slot->keycode;
 }
 

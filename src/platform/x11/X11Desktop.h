@@ -3,6 +3,7 @@
 
 #include "platform/desktop.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <memory>
 #include <vector>
@@ -42,7 +43,7 @@ private:
     struct SpareKey {
         unsigned char keycode = 0;
         unsigned long keysym = 0; // 0: not lent yet
-        quint64 lastUse = 0;
+        qint64 lastUseMs = -1;    // on m_clock; -1: never used
     };
 
     explicit X11Desktop(_XDisplay* display);
@@ -60,7 +61,7 @@ private:
     std::unique_ptr<x11::Keymap> m_keymap;
     int m_xkbEventBase = 0;
     std::vector<SpareKey> m_spares;
-    quint64 m_useCounter = 0;
+    QElapsedTimer m_clock;
     // Shift keys this backend holds down, and the keycode each pressed key went out on, so a
     // key-up releases the key its key-down pressed.
     QHash<int, unsigned char> m_heldShifts;
