@@ -7,6 +7,7 @@
 #include "base/WinColor.h"
 #include "editor/DocumentHost.h"
 #include "editor/EditorView.h"
+#include "editor/ParameterTipProposal.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -65,6 +66,8 @@ TfrmEditor::TfrmEditor(DocumentHost& host, QWidget* parent)
     m_view->setShowLineNumbers(s.app.ShowLineNumbers);
     ActiveViewName = QStringLiteral("synEditor");
     host.buildRecentFilesMenu(m_recentMenu);
+    // Set up the parameter-tip proposal and create the R conversation (unconnected until a lookup).
+    m_synRPCP = new ParameterTipProposal(*m_view, host, TipParameters, this);
 
     connect(m_view, &EditorView::caretMoved, this, [this] { m_host.UpdateCaretStatus(m_view); });
     connect(m_view, &EditorView::textEdited, this, [this] { onViewChanged(m_view); });
@@ -517,6 +520,7 @@ void TfrmEditor::closeEvent(QCloseEvent* event)
     m_closeGranted = true;
     if (!m_closing) {
         m_closing = true;
+        m_synRPCP->closeConversation();
         m_host.documentClosing(this);
         emit closed(this);
     }

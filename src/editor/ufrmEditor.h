@@ -13,6 +13,7 @@ class QMenu;
 namespace kest {
 
 class DocumentHost;
+class ParameterTipProposal;
 
 // A window caption as the key that joins a document to its tab: every "*", "<" and ">"
 // removed and every "&" doubled.
@@ -28,9 +29,13 @@ public:
     QString DocumentName;
     bool SavedOnce = false;
     QString ActiveViewName = QStringLiteral("synEditor");
+    // The argument list the last parameter tip left for Ctrl+keypad "*" to insert.
+    QString TipParameters;
 
     EditorView* synEditor() const { return m_view; }
     EditorView* synEditor2() const { return m_view2; }
+    // The parameter-tip proposal of the primary view.
+    ParameterTipProposal* synRPCP() const { return m_synRPCP; }
     // The view named by ActiveViewName (the primary view without a split).
     EditorView* activeView() const;
     // Installs or removes the second view of a split (the split window owns it).
@@ -97,6 +102,7 @@ private:
     DocumentHost& m_host;
     EditorView* m_view = nullptr;
     QPointer<EditorView> m_view2;
+    ParameterTipProposal* m_synRPCP = nullptr;
     QList<QAction*> m_commands;
     QMenu* m_fileMenu = nullptr;
     QMenu* m_editMenu = nullptr;
