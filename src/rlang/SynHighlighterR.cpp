@@ -88,13 +88,17 @@ inline std::uint64_t packWord(const uchar* word, std::size_t count, const uchar*
     return rkeywords::packBytes(reinterpret_cast<const char*>(word), count);
 }
 
-RTokenKind lookupKeyword(unsigned hash, const uchar* word, std::size_t length, const uchar* end)
+// The keyword lookup, exact and case-sensitive, through a table keyed by the word's bytes. It gives
+// the kinds the bucket lookup by the R word hash gives: every listed word hashes to a bucket (the
+// build checks), so a word hashing past the last bucket is found in neither.
+RTokenKind lookupKeyword(const uchar* word, std::size_t length, const uchar* end)
 {
-    if (!((rkeywords::Lengths[hash] >> (length < 63 ? length : 63)) & 1))
-        return RTokenKind::Identifier;
     const std::uint64_t head = packWord(word, length < 8 ? length : 8, end);
     const std::uint64_t tail = length > 8 ? packWord(word + length - 8, 8, end) : 0;
-    for (unsigned slot = rkeywords::slotIndex(head, tail, length);; slot = (slot + 1) % rkeywords::SlotCount) {
+    const std::uint64_t key = rkeywords::wordKey(head, tail, length);
+    if (!((rkeywords::Filter[rkeywords::filterBit(key) / 64] >> (rkeywords::filterBit(key) % 64)) & 1))
+        return RTokenKind::Identifier;
+    for (unsigned slot = rkeywords::slotIndex(key);; slot = (slot + 1) % rkeywords::SlotCount) {
         const rkeywords::Slot& entry = rkeywords::Slots[slot];
         if (entry.length == 0)
             return RTokenKind::Identifier;
@@ -105,19 +109,9 @@ RTokenKind lookupKeyword(unsigned hash, const uchar* word, std::size_t length, c
 }
 
 #if defined(__SSE2__)
-// The first n bytes set, n = 0 .. 16.
-alignas(16) constexpr std::array<std::array<std::uint8_t, 16>, 17> LeadBytes = [] {
-    std::array<std::array<std::uint8_t, 16>, 17> masks{};
-    for (int n = 0; n <= 16; ++n) {
-        for (int i = 0; i < n; ++i)
-            masks[n][i] = 0xFF;
-    }
-    return masks;
-}();
-
-// The word rule over the 16 bytes at p at once, without a branch per character: the length and
-// hash of the R word there, or false when the word may go on past them.
-inline bool scanWord16(const uchar* p, std::size_t& length, unsigned& hash)
+// The word rule over the 16 bytes at p at once, without a branch per character: the length of the
+// R word there, or false when the word may go on past them.
+inline bool scanWord16(const uchar* p, std::size_t& length)
 {
     const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i offset = _mm_sub_epi8(_mm_or_si128(c, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
@@ -130,35 +124,24 @@ inline bool scanWord16(const uchar* p, std::size_t& length, unsigned& hash)
     if (word == 0xFFFF)
         return false;
     length = unsigned(std::countr_one(word));
-    // Letter values 1-26, 31 for '_', 0 for digits and '.'; summed over the word's bytes.
-    __m128i values = _mm_or_si128(_mm_and_si128(letter, _mm_add_epi8(offset, _mm_set1_epi8(1))),
-                                  _mm_and_si128(underscore, _mm_set1_epi8(31)));
-    values = _mm_and_si128(values, _mm_load_si128(reinterpret_cast<const __m128i*>(LeadBytes[length].data())));
-    const __m128i sums = _mm_sad_epu8(values, _mm_setzero_si128());
-    hash = unsigned(_mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
     return true;
 }
 #endif
 
-// Word rule: the maximal run of R word characters, hashed on the way and looked up in its bucket.
+// Word rule: the maximal run of R word characters, looked up in the keyword table.
 KEST_HOT_INLINE const uchar* scanWord(const uchar* p, const uchar* end, RTokenKind& kind)
 {
     std::size_t length;
-    unsigned hash;
 #if defined(__SSE2__)
-    if (end - p < 16 || !scanWord16(p, length, hash))
+    if (end - p < 16 || !scanWord16(p, length))
 #endif
     {
-        hash = 0;
         const uchar* q = p;
-        std::uint8_t value;
-        while (q < end && (value = RWordValue[*q]) != NotRWordChar) {
-            hash += value;
+        while (q < end && RWordValue[*q] != NotRWordChar)
             ++q;
-        }
         length = static_cast<std::size_t>(q - p);
     }
-    kind = hash <= RMaxWordHash ? lookupKeyword(hash, p, length, end) : RTokenKind::Identifier;
+    kind = lookupKeyword(p, length, end);
     return p + length;
 }
 
@@ -373,14 +356,12 @@ void TSynRSyn::next()
 
 RTokenKind TSynRSyn::keywordKind(std::string_view word)
 {
-    const auto* p = reinterpret_cast<const uchar*>(word.data());
-    unsigned hash = 0;
     for (uchar c : word) {
         if (RWordValue[c] == NotRWordChar)
             return RTokenKind::Identifier;
-        hash += RWordValue[c];
     }
-    return hash <= RMaxWordHash ? lookupKeyword(hash, p, word.size(), p + word.size()) : RTokenKind::Identifier;
+    const auto* p = reinterpret_cast<const uchar*>(word.data());
+    return lookupKeyword(p, word.size(), p + word.size());
 }
 
 void TSynRSyn::kindsOfText(const char* text, std::size_t length, std::uint8_t* kinds)

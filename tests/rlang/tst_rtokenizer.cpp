@@ -237,8 +237,7 @@ void TestRTokenizer::keywordLists()
 
 void TestRTokenizer::bucketTable()
 {
-    // The buckets of the word hash: the largest holds 42 words, the last used one is 394, and the
-    // table's length filter lets every listed word through.
+    // The buckets of the word hash: the largest holds 42 words, the last used one is 394.
     std::array<unsigned, rkeywords::BucketCount> sizes{};
     unsigned lastUsed = 0;
     for (const char* name : {"reserved1.txt", "reserved2.txt", "reserved3.txt"}) {
@@ -247,7 +246,6 @@ void TestRTokenizer::bucketTable()
             QVERIFY(hash < rkeywords::BucketCount);
             ++sizes[hash];
             lastUsed = std::max(lastUsed, hash);
-            QVERIFY((rkeywords::Lengths[hash] >> std::min<std::size_t>(word.size(), 63)) & 1);
         }
     }
     QCOMPARE(*std::max_element(sizes.begin(), sizes.end()), 42u);

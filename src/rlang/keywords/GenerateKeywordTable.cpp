@@ -69,16 +69,17 @@ bool readList(const std::string& path, int list, std::vector<Word>& words)
 std::string tableSource(const std::vector<Word>& words)
 {
     namespace rk = kest::rkeywords;
-    std::vector<std::uint64_t> lengths(rk::BucketCount, 0);
     std::vector<int> slots(rk::SlotCount, -1); // word index per slot
+    std::vector<std::uint64_t> filter(65536 / 64, 0);
     std::vector<std::size_t> offsets;
     std::size_t offset = 0;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& text = words[i].text;
-        lengths[words[i].hash] |= std::uint64_t(1) << std::min<std::size_t>(text.size(), 63);
         const std::uint64_t head = rk::packBytes(text.data(), std::min<std::size_t>(text.size(), 8));
         const std::uint64_t tail = text.size() > 8 ? rk::packBytes(text.data() + text.size() - 8, 8) : 0;
-        unsigned slot = rk::slotIndex(head, tail, text.size());
+        const std::uint64_t key = rk::wordKey(head, tail, text.size());
+        filter[rk::filterBit(key) / 64] |= std::uint64_t(1) << (rk::filterBit(key) % 64);
+        unsigned slot = rk::slotIndex(key);
         while (slots[slot] >= 0)
             slot = (slot + 1) % rk::SlotCount;
         slots[slot] = int(i);
@@ -94,9 +95,9 @@ std::string tableSource(const std::vector<Word>& words)
            "namespace kest::rkeywords {\n\n"
            "const unsigned WordCount = " << words.size() << ";\n\n";
 
-    out << "const std::uint64_t Lengths[BucketCount] = {" << std::hex;
-    for (unsigned bucket = 0; bucket < rk::BucketCount; ++bucket)
-        out << (bucket % 6 == 0 ? "\n    " : " ") << "0x" << lengths[bucket] << "u,";
+    out << "const std::uint64_t Filter[65536 / 64] = {" << std::hex;
+    for (std::size_t i = 0; i < filter.size(); ++i)
+        out << (i % 6 == 0 ? "\n    " : " ") << "0x" << filter[i] << "u,";
     out << std::dec << "\n};\n\n";
 
     out << "// Each used slot: the word's head, length, offset in Pool and kind.\nconst Slot Slots[SlotCount] = {\n";
