@@ -1,0 +1,5 @@
+# Parameter tips: the call scan and text forms, the proposal on a view, and the tips of a real R
+# session through the R-side helper.
+kest_test(tst_tips SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_tips.cpp LIBS kest_rlang LABEL unit)
+kest_test(tst_tips_proposal SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_tips_proposal.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tst_tips_host.h LIBS kest_editor LABEL gui)
