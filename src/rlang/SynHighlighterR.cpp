@@ -372,7 +372,7 @@ void TSynRSyn::kindsOfText(const char* text, std::size_t length, std::uint8_t* k
     RTokenKind kind = RTokenKind::Space;
     std::uint8_t range = 0;
     while (p < end) {
-        // Most bytes give their kind alone, whichever token they fall in.
+        // Blanks, symbols, one-character operators and bytes outside the alphabet: see OwnKind.
         if (const std::uint8_t own = OwnKind[*p]; own != Contextual) {
             kinds[p - begin] = own;
             ++p;

@@ -10,12 +10,12 @@ namespace kest {
 // Marks a byte that is not a character of R words ('.', '0'-'9', 'A'-'Z', '_', 'a'-'z').
 inline constexpr std::uint8_t NotRWordChar = 0xFF;
 
-// The largest hash a keyword can have; the keyword table has one bucket per hash 0..RMaxWordHash.
+// The last bucket of the word hash: a word hashing past it is no keyword.
 inline constexpr unsigned RMaxWordHash = 394;
 
 // For each byte: its letter value when it is a character of R words ('A'-'Z' and 'a'-'z' 1-26
 // regardless of case, '_' 31, digits and '.' 0), otherwise NotRWordChar. One table serves both
-// the walk over a word and its hash, so the scan needs no case folding.
+// the walk over a word and its hash.
 inline constexpr std::array<std::uint8_t, 256> RWordValue = [] {
     std::array<std::uint8_t, 256> table{};
     table.fill(NotRWordChar);
