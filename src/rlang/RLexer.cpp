@@ -23,6 +23,16 @@ long lineStartAtOrAfter(const QsciScintilla* editor, long pos, long length)
     return next < 0 || next > length ? length : next;
 }
 
+// The start of the line a screenful (at least 50 lines) below the last line the editor shows.
+long endOfView(const QsciScintilla* editor, long length)
+{
+    const long firstShown = editor->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+    const long shown = std::max(50L, editor->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN));
+    const long lastLine = editor->SendScintilla(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE, firstShown + 2 * shown);
+    const long next = editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, lastLine + 1);
+    return next < 0 || next > length ? length : next;
+}
+
 } // namespace
 
 RLexer::RLexer(std::shared_ptr<RAttributeSet> attributes, QObject* parent)
@@ -108,12 +118,27 @@ void RLexer::applyStyles(int style)
     }
 }
 
+void RLexer::setEditor(QsciScintilla* editor)
+{
+    disconnect(m_textChanged);
+    QsciLexerCustom::setEditor(editor);
+    // A change of the text brings its own request, so a limit set for attaching must not outlive it.
+    if (editor)
+        m_textChanged = connect(editor, &QsciScintilla::textChanged, this, [this] { m_toViewOnly = false; });
+}
+
 void RLexer::styleText(int start, int end)
 {
     QsciScintilla* editor = this->editor();
     if (!editor || end <= start)
         return;
     const long length = editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    if (m_toViewOnly) {
+        m_toViewOnly = false;
+        end = int(std::min<long>(end, endOfView(editor, length)));
+        if (end <= start)
+            return;
+    }
     const long stop = lineStartAtOrAfter(editor, std::min<long>(end, length), length);
     startStyling(start);
     for (long pos = start; pos < stop;) {

@@ -47,6 +47,15 @@ public:
     // Styles from start (a line start) to the end of the line that holds end - 1.
     void styleText(int start, int end) override;
 
+    // The next styling request colours no further than a screenful past the lines the editor shows.
+    // Meant for attaching the lexer to an editor: QScintilla then asks for the whole text at once,
+    // while lines are coloured on their own, so the rest can follow as the view reaches it. A change
+    // of the text before that request cancels the limit. An explicit SCI_COLOURISE afterwards
+    // styles all it asks for.
+    void styleNextRequestToViewOnly() { m_toViewOnly = true; }
+
+    void setEditor(QsciScintilla* editor) override;
+
 public slots:
     void setColor(const QColor& color, int style = -1) override;
     void setPaper(const QColor& color, int style = -1) override;
@@ -57,6 +66,8 @@ private:
     void applyStyles(int style = -1);
 
     std::shared_ptr<RAttributeSet> m_attributes;
+    bool m_toViewOnly = false;
+    QMetaObject::Connection m_textChanged;
     std::vector<char> m_text;
     std::vector<std::uint8_t> m_kinds;
 };

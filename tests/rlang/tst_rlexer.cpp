@@ -92,6 +92,7 @@ private slots:
     void editsRestyle();
     void attributeChangeReachesEveryEditor();
     void noneShowsEditorColoursAndFont();
+    void attachingStylesTheViewFirst();
 };
 
 // Real scripts, repeated past several styling chunks, plus a line longer than a chunk.
@@ -202,6 +203,31 @@ void TestRLexer::noneShowsEditorColoursAndFont()
     QCOMPARE(lexer.description(int(RTokenKind::Complex)), QStringLiteral("Complex Number"));
     QCOMPARE(lexer.description(int(RTokenKind::Invalid)), QStringLiteral("Identifier"));
     QVERIFY(lexer.description(int(RTokenKind::EndOfLine)).isEmpty());
+}
+
+// Attaching colours what the view shows and a screenful more; the rest follows on demand.
+void TestRLexer::attachingStylesTheViewFirst()
+{
+    QByteArray text;
+    for (int i = 0; i < 20000; ++i)
+        text += "x <- f(" + QByteArray::number(i) + ") # line\n";
+    QsciScintilla editor;
+    editor.resize(400, 300);
+    setBytes(editor, text);
+    RLexer lexer(std::make_shared<RAttributeSet>());
+    lexer.styleNextRequestToViewOnly();
+    editor.setLexer(&lexer);
+    const long styled = editor.SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED);
+    QVERIFY2(styled > 0 && styled < text.size() / 10, qPrintable(QString::number(styled)));
+    QCOMPARE(firstWrongStyle(editor), -1L);
+
+    // Attached to an empty editor, the limit ends with the first change of the text.
+    QsciScintilla empty;
+    RLexer second(std::make_shared<RAttributeSet>());
+    second.styleNextRequestToViewOnly();
+    empty.setLexer(&second);
+    setBytes(empty, text);
+    QCOMPARE(firstWrongStyle(empty), -1L);
 }
 
 QTEST_MAIN(TestRLexer)
