@@ -3,7 +3,6 @@
 
 #include "rlang/keywords/RKeywordTable.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstring>
 
