@@ -74,6 +74,7 @@ class TestRTokenizer : public QObject {
 private slots:
     void tokens_data();
     void tokens();
+    void bulkScanAgreesWithTokens();
     void rangeWhileStringOpen();
     void keywordLists();
     void bucketTable();
@@ -181,6 +182,43 @@ void TestRTokenizer::tokens()
     QFETCH(QByteArray, line);
     QFETCH(QByteArray, expected);
     QCOMPARE(scan(line), expected);
+}
+
+// The bulk scan takes shortcuts (bytes that are kinds of their own, words read 16 bytes at a time);
+// over many texts made of the characters that steer the rules it must give every byte the kind of
+// its token from the line-by-line protocol.
+void TestRTokenizer::bulkScanAgreesWithTokens()
+{
+    static const std::vector<std::string> pieces = {
+        "x", "Ab_c", ".Call", "function", "TRUE", "my.long.variable.name_2", "e", "E", "i", "L", "1", "0", ".",
+        "..", "5e", "+", "-", "'", "\"", "\\", "#", "#!", "%", "%in%", " ", "\t", "(", ")", ",", "@", "`", "\r",
+        "\n", "\r\n", std::string(1, '\0'), "\xc3\xa9", "\xe2\x82", "\x80", "\xff", "reconcilePropertiesAndPrototype"};
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const unsigned count = next() % 40;
+        for (unsigned i = 0; i < count; ++i)
+            text += pieces[next() % pieces.size()];
+
+        std::vector<std::uint8_t> bulk(text.size(), 0xEE);
+        TSynRSyn::kindsOfText(text.data(), text.size(), bulk.data());
+
+        std::vector<std::uint8_t> tokens;
+        for (std::size_t start = 0; start < text.size();) {
+            const std::size_t length = TSynRSyn::lineLength(text.data() + start, text.size() - start);
+            const std::vector<char> line(text.begin() + std::ptrdiff_t(start), text.begin() + std::ptrdiff_t(start + length));
+            TSynRSyn scanner;
+            for (scanner.setLine(line.data(), line.size()); !scanner.atLineEnd(); scanner.next())
+                tokens.insert(tokens.end(), scanner.tokenLength(), std::uint8_t(scanner.tokenKind()));
+            start += length;
+        }
+        if (bulk != tokens)
+            QFAIL(("bulk scan differs for \"" + printable(text) + "\"").constData());
+    }
 }
 
 void TestRTokenizer::rangeWhileStringOpen()
