@@ -24,8 +24,8 @@ QByteArray readFile(const QString& path)
 QByteArray mismatch(const QString& path, const QByteArray& actual)
 {
     QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(actual);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(actual) != actual.size())
+        return "output differs from the golden file; could not write it to " + path.toUtf8();
     return "output differs from the golden file; actual written to " + path.toUtf8();
 }
 
