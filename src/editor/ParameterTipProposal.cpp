@@ -2,7 +2,6 @@
 #include "editor/ParameterTipProposal.h"
 
 #include "base/KestSettings.h"
-#include "editor/DocumentHost.h"
 #include "editor/EditorView.h"
 #include "rlang/uModDados.h"
 
@@ -43,11 +42,12 @@ void ParameterTipProposal::setBeepForTesting(std::function<void()> hook)
     beepHook() = std::move(hook);
 }
 
-ParameterTipProposal::ParameterTipProposal(EditorView& view, DocumentHost& host, QString& tipParameters,
-                                           QObject* parent)
+ParameterTipProposal::ParameterTipProposal(EditorView& view, const AppSettings& settings, StatusWriter status,
+                                           QString& tipParameters, QObject* parent)
     : QObject(parent)
     , m_view(view)
-    , m_host(host)
+    , m_settings(settings)
+    , m_status(std::move(status))
     , m_tipParameters(tipParameters)
 {
     setObjectName("synRPCP");
@@ -72,7 +72,7 @@ ParameterTipProposal::ParameterTipProposal(EditorView& view, DocumentHost& host,
     });
     connect(&m_view, &EditorView::caretMoved, this, &ParameterTipProposal::followCaret);
 
-    applySettings(host.settings().app);
+    applySettings(settings);
 }
 
 ParameterTipProposal::~ParameterTipProposal() = default;
@@ -102,8 +102,10 @@ QString ParameterTipProposal::textBeforeCaret(long* line, long* lineStart) const
 
 void ParameterTipProposal::setStatus(const QString& source, const QString& detail)
 {
-    m_host.setStatusText(4, source);
-    m_host.setStatusText(5, detail);
+    if (m_status) {
+        m_status(4, source);
+        m_status(5, detail);
+    }
 }
 
 bool ParameterTipProposal::synRPCPExecute()
@@ -161,7 +163,7 @@ bool ParameterTipProposal::lookupCandidate(const QString& name)
             return true;
         }
     }
-    if (!m_host.settings().app.RAsServer) {
+    if (!m_settings.RAsServer) {
         setStatus(QStringLiteral("Tip not found"), "< " + name + " >" + "   R server not linked!");
         return false;
     }
@@ -182,7 +184,7 @@ bool ParameterTipProposal::askServer(const QString& name)
     bool found = false;
     if (m_conversation.execute(callTipCommand(name))) {
         bool timedOut = false;
-        const int wait = std::max(1, m_host.settings().app.RServerDelay);
+        const int wait = std::max(1, m_settings.RServerDelay);
         const std::optional<QString> answer = m_conversation.request(QString::fromLatin1(TipServerItem), wait, &timedOut);
         if (answer && !answer->isEmpty()) {
             TipText = *answer;

@@ -16,7 +16,6 @@ class QAction;
 namespace kest {
 
 struct AppSettings;
-class DocumentHost;
 class EditorView;
 
 // Attached to a view for the view's lifetime. A tip request scans the caret's line for the call
@@ -29,8 +28,12 @@ class ParameterTipProposal : public QObject {
     Q_OBJECT
 public:
     static constexpr int TriggerDelayMs = 100;
+    // Writes a panel of the main window's status bar (4: the tip's source, 5: its detail).
+    using StatusWriter = std::function<void(int panel, const QString& text)>;
 
-    ParameterTipProposal(EditorView& view, DocumentHost& host, QString& tipParameters, QObject* parent = nullptr);
+    // settings stay the owner's: RAsServer and RServerDelay are read at each request.
+    ParameterTipProposal(EditorView& view, const AppSettings& settings, StatusWriter status, QString& tipParameters,
+                         QObject* parent = nullptr);
     ~ParameterTipProposal() override;
 
     // The trigger character "(" (RPCPAlways) and the trigger keystroke (TriggerRPCP, keystroke
@@ -72,7 +75,8 @@ private:
     void setStatus(const QString& source, const QString& detail);
 
     EditorView& m_view;
-    DocumentHost& m_host;
+    const AppSettings& m_settings;
+    StatusWriter m_status;
     QString& m_tipParameters;
     platform::TipServer m_conversation;
     QTimer m_timer;

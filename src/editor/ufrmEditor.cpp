@@ -54,6 +54,7 @@ TfrmEditor::TfrmEditor(DocumentHost& host, QWidget* parent)
 
     createCommands();
     createMenus();
+    setupEditing();
 
     // Creation, in the document window's order.
     command("actRedo")->setEnabled(false);
@@ -67,7 +68,9 @@ TfrmEditor::TfrmEditor(DocumentHost& host, QWidget* parent)
     ActiveViewName = QStringLiteral("synEditor");
     host.buildRecentFilesMenu(m_recentMenu);
     // Set up the parameter-tip proposal and create the R conversation (unconnected until a lookup).
-    m_synRPCP = new ParameterTipProposal(*m_view, host, TipParameters, this);
+    m_synRPCP = new ParameterTipProposal(
+        *m_view, host.settings().app, [this](int panel, const QString& text) { m_host.setStatusText(panel, text); },
+        TipParameters, this);
 
     connect(m_view, &EditorView::caretMoved, this, [this] { m_host.UpdateCaretStatus(m_view); });
     connect(m_view, &EditorView::textEdited, this, [this] { onViewChanged(m_view); });
@@ -464,13 +467,17 @@ void TfrmEditor::activated()
     m_host.setReadOnlyCommand(readOnly);
     UpdateSaveCommand();
     m_host.ShowFileSize(DocumentName);
+    updateSplitCommands();
 }
 
 void TfrmEditor::onViewChanged(EditorView* view)
 {
     m_host.UpdateCaretStatus(view);
     command("actRedo")->setEnabled(m_view->isRedoAvailable());
-    if (m_view2)
+    m_searchCache.reset();
+    // Both views of a split show one document and both report its changes; the one being
+    // typed in has the focus.
+    if (m_view2 && view->hasFocus())
         ActiveViewName = view->objectName();
     // The view's own change sets the modified flag; the caption and Save follow at once.
     if (isModified() && !windowTitle().endsWith('*'))
@@ -488,10 +495,18 @@ bool TfrmEditor::eventFilter(QObject* watched, QEvent* event)
     if (!view && watched->parent())
         view = qobject_cast<EditorView*>(watched->parent());
     if (view) {
-        if (event->type() == QEvent::KeyRelease)
-            ClearModifiedWhenUndone();
-        else if (event->type() == QEvent::MouseButtonPress)
+        const bool keyEvent = watched == view;
+        if (keyEvent && event->type() == QEvent::KeyPress) {
             onViewClicked(view);
+            if (handleKeyPress(view, static_cast<QKeyEvent*>(event)))
+                return true;
+        } else if (keyEvent && event->type() == QEvent::KeyRelease) {
+            if (handleKeyRelease(view, static_cast<QKeyEvent*>(event)))
+                return true;
+            ClearModifiedWhenUndone();
+        } else if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::FocusIn) {
+            onViewClicked(view);
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

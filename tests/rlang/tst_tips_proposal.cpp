@@ -1,12 +1,13 @@
 // The parameter-tip proposal on a real view: trigger, tip text and mark, status panels, beeps.
-#include "tst_tips_host.h"
-
+#include "app/SettingsStore.h"
+#include "app/ufrmMain.h"
 #include "base/Folders.h"
 #include "base/MessageBox.h"
 #include "editor/EditorView.h"
 #include "editor/ParameterTipProposal.h"
 #include "editor/ufrmEditor.h"
 #include "rlang/DbfTable.h"
+#include "rlang/uDMSyn.h"
 #include "rlang/uModDados.h"
 
 #include <QDir>
@@ -29,7 +30,8 @@ class TestTipsProposal : public QObject {
 
     QTemporaryDir m_root;
     std::unique_ptr<TmodDados> m_data;
-    TipTestHost m_host;
+    AppSettings m_settings;
+    std::array<QString, 6> m_panels;
     std::unique_ptr<EditorView> m_view;
     std::unique_ptr<ParameterTipProposal> m_proposal;
     QString m_tipParameters;
@@ -72,13 +74,15 @@ private slots:
 
     void init()
     {
-        m_host.m_settings = KestSettings{};
-        m_host.m_settings.app.RAsServer = false;
-        m_host.panels = {};
+        m_settings = AppSettings{};
+        m_settings.RAsServer = false;
+        m_panels = {};
         m_beeps = 0;
         m_tipParameters.clear();
         m_view = std::make_unique<EditorView>();
-        m_proposal = std::make_unique<ParameterTipProposal>(*m_view, m_host, m_tipParameters);
+        m_proposal = std::make_unique<ParameterTipProposal>(
+            *m_view, m_settings, [this](int panel, const QString& text) { m_panels.at(size_t(panel)) = text; },
+            m_tipParameters);
         m_view->show();
         m_view->setFocus();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
@@ -97,8 +101,8 @@ private slots:
         QTRY_VERIFY(m_proposal->isTipShown());
         QCOMPARE(m_proposal->shownTip(), QStringLiteral("x, trim = 0, na.rm = FALSE, ..."));
         QCOMPARE(m_proposal->highlightedText(), QStringLiteral("x"));
-        QCOMPARE(m_host.panels[4], QStringLiteral("DB base"));
-        QCOMPARE(m_host.panels[5], QStringLiteral("< mean >"));
+        QCOMPARE(m_panels[4], QStringLiteral("DB base"));
+        QCOMPARE(m_panels[5], QStringLiteral("< mean >"));
         QCOMPARE(m_tipParameters, QStringLiteral("x, trim=0, na.rm=FALSE, ..."));
 
         QTest::keyClicks(m_view.get(), "v, f(1, 2), ");
@@ -145,16 +149,16 @@ private slots:
             QCOMPARE(m_proposal->shownTip(), shown);
             QCOMPARE(m_proposal->highlightedText(), marked);
         }
-        QCOMPARE(m_host.panels[4], source);
-        QCOMPARE(m_host.panels[5], detail);
+        QCOMPARE(m_panels[4], source);
+        QCOMPARE(m_panels[5], detail);
         QCOMPARE(m_beeps, beeps);
     }
 
     void triggerKeystroke()
     {
-        m_host.m_settings.app.RPCPAlways = false;
-        m_host.m_settings.app.TriggerRPCP = "Ctrl+D";
-        m_proposal->applySettings(m_host.m_settings.app);
+        m_settings.RPCPAlways = false;
+        m_settings.TriggerRPCP = "Ctrl+D";
+        m_proposal->applySettings(m_settings);
         QCOMPARE(m_proposal->triggerCharacters(), QString());
         QTest::keyClicks(m_view.get(), "mean(x, ");
         QTest::qWait(3 * ParameterTipProposal::TriggerDelayMs);
@@ -165,15 +169,25 @@ private slots:
         QCOMPARE(m_view->text(), QStringLiteral("mean(x, "));
     }
 
-    void documentWindowKeepsTheArgumentList()
+    void documentWindowOfTheMainWindow()
     {
-        TfrmEditor editor(m_host);
-        editor.show();
-        editor.synEditor()->setFocus();
-        QVERIFY(QTest::qWaitForWindowExposed(&editor));
-        QTest::keyClicks(editor.synEditor(), "log(");
-        QTRY_COMPARE(editor.TipParameters, QStringLiteral("x, base=exp(1)"));
-        QVERIFY(editor.synRPCP()->isTipShown());
+        QTemporaryDir config;
+        SettingsStore store(config.filePath("Kest"));
+        TdmSyn syn;
+        syn.StartupDone = true;
+        TfrmKestMain main(store, syn);
+        main.show();
+        main.newDocument();
+        TfrmEditor* document = main.activeDocument();
+        QVERIFY(document && document->synRPCP());
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        document->synEditor()->setFocus();
+        QTest::keyClicks(document->synEditor(), "log(");
+        QTRY_COMPARE(document->TipParameters, QStringLiteral("x, base=exp(1)"));
+        QVERIFY(document->synRPCP()->isTipShown());
+        QCOMPARE(main.statusText(4), QStringLiteral("DB base"));
+        QCOMPARE(main.statusText(5), QStringLiteral("< log >"));
+        document->grantClose();
     }
 };
 

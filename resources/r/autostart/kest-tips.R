@@ -44,6 +44,7 @@ local({
     maxLine <- 4096L        # bytes a request line may have
     maxAnswer <- 8000L      # characters of an answer, location included
     idleMs <- 10000L        # a connection that asks nothing is dropped after this
+    maxConnections <- 16L   # connections open at once; more are turned away
     commandPattern <- "^\\[guiCallTip \\{([^{}]*)\\} NULL TRUE 300 TRUE\\]$"
     tipItem <- "CorvantaR_CallTip"
 
@@ -200,6 +201,7 @@ local({
     call <- sub(" %chan %event %line$", "", tcltk::.Tcl.callback(onEvent))
     tcltk::.Tcl(sprintf(paste(
         "proc kest_tips_accept {chan addr port} {",
+        "  if {[array size ::kest_tips_timer] >= %d} { close $chan; return }",
         "  fconfigure $chan -blocking 0 -buffering line -translation {auto lf} -encoding utf-8",
         "  fileevent $chan readable [list kest_tips_readable $chan]",
         "  set ::kest_tips_timer($chan) [after %d [list kest_tips_expire $chan]]",
@@ -216,7 +218,7 @@ local({
         "proc kest_tips_expire {chan} {",
         "  unset -nocomplain ::kest_tips_timer($chan)",
         "  %s $chan eof {}",
-        "}", sep = "\n"), idleMs, call, call, maxLine, call, call))
+        "}", sep = "\n"), maxConnections, idleMs, call, call, maxLine, call, call))
 
     opened <- tryCatch(tcltk::tclvalue(tcltk::.Tcl("socket -server kest_tips_accept -myaddr 127.0.0.1 0")),
                        error = function(e) "")
