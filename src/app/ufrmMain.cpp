@@ -58,6 +58,7 @@ TfrmKestMain::TfrmKestMain(SettingsStore& store, TdmSyn& syn, QWidget* parent)
     setCentralWidget(m_centre);
 
     createActions();
+    connectEditingCommands();
     createMenus();
     createToolBars();
     createStatusBar();
@@ -240,7 +241,9 @@ void TfrmKestMain::bringToFront()
 
 bool TfrmKestMain::event(QEvent* e)
 {
-    if (e->type() == QEvent::WindowActivate && !m_syn.StartupDone)
+    // Activation starts the blank-file timer; so does the first showing, for a desktop that
+    // does not activate new windows (no window manager).
+    if ((e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) && !m_syn.StartupDone)
         m_timerStartNewFile->start();
     return QMainWindow::event(e);
 }

@@ -4,16 +4,19 @@
 #include "base/AtomicFile.h"
 #include "base/VirtualKeys.h"
 #include "base/WinColor.h"
+#include "editor/BracketMatch.h"
 #include "editor/EditorCommands.h"
 
 #include <Qsci/qscicommandset.h>
 #include <QFile>
 #include <QKeyEvent>
+#include <QListView>
 #include <QMimeData>
+#include <QTreeView>
 
 namespace kest {
 namespace {
-constexpr qint64 LoadChunk = 4 << 20;
+constexpr qint64 LoadChunk = 256 << 10;
 constexpr int NumberMargin = 0;
 constexpr int MarkerMargin = 1;
 constexpr int FirstBookmark = 0; // markers 0..9 are the ten bookmarks
@@ -63,8 +66,9 @@ EditorView::EditorView(QWidget* parent)
     SendScintilla(SCI_SETSCROLLWIDTH, 1);
     SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1);
 
+    m_symbolStyles = symbolStylesOf(nullptr);
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this, &EditorView::onModified);
-    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { emit caretMoved(); });
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &EditorView::onUpdateUi);
     connect(this, &QsciScintilla::linesChanged, this, &EditorView::updateGutter);
     applyEditorSettings(EditorSettings{}, FontSettings{});
 }
@@ -72,34 +76,43 @@ EditorView::EditorView(QWidget* parent)
 bool EditorView::loadFile(const QString& path, QString* error)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         if (error)
             *error = file.errorString();
         return false;
     }
     // Read in chunks straight into the view, so the file is never held twice in memory.
     m_loading = true;
+    // QScintilla's handling of modification notifications costs seconds on a big file, and
+    // a load needs none of them: mute them while the text goes in.
+    const long eventMask = SendScintilla(SCI_GETMODEVENTMASK);
+    SendScintilla(SCI_SETMODEVENTMASK, 0L);
     SendScintilla(SCI_SETUNDOCOLLECTION, 0);
     SendScintilla(SCI_CLEARALL);
     const qint64 size = file.size();
     if (size > 0)
         SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(size + 1));
-    QByteArray chunk;
+    QByteArray chunk(LoadChunk, Qt::Uninitialized);
     bool sawCr = false, sawLf = false, ok = true;
-    while (!file.atEnd()) {
-        chunk = file.read(LoadChunk);
-        if (chunk.isEmpty() && file.error() != QFileDevice::NoError) {
+    for (;;) {
+        const qint64 got = file.read(chunk.data(), LoadChunk);
+        if (got < 0) {
             ok = false;
             break;
         }
-        sawCr = sawCr || chunk.contains('\r');
-        sawLf = sawLf || chunk.contains('\n');
-        SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(chunk.size()), chunk.constData());
+        if (got == 0)
+            break;
+        const QByteArrayView part(chunk.constData(), got);
+        sawCr = sawCr || part.contains('\r');
+        sawLf = sawLf || part.contains('\n');
+        SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(got), chunk.constData());
     }
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETUNDOCOLLECTION, 1);
+    SendScintilla(SCI_SETMODEVENTMASK, eventMask);
     SendScintilla(SCI_GOTOPOS, 0);
     m_loading = false;
+    emit linesChanged();
     if (!ok) {
         if (error)
             *error = file.errorString();
@@ -148,11 +161,43 @@ void EditorView::setLineBreak(LineBreak lineBreak)
 
 void EditorView::dragEnterEvent(QDragEnterEvent* e)
 {
+    if (isToolDrag(e)) {
+        e->acceptProposedAction();
+        return;
+    }
     if (e->mimeData()->hasUrls()) {
         e->ignore();
         return;
     }
     QsciScintilla::dragEnterEvent(e);
+}
+
+void EditorView::dragMoveEvent(QDragMoveEvent* e)
+{
+    if (isToolDrag(e)) {
+        e->acceptProposedAction();
+        return;
+    }
+    QsciScintilla::dragMoveEvent(e);
+}
+
+void EditorView::dropEvent(QDropEvent* e)
+{
+    if (isToolDrag(e)) {
+        e->acceptProposedAction();
+        m_toolDropHandler();
+        return;
+    }
+    QsciScintilla::dropEvent(e);
+}
+
+bool EditorView::isToolDrag(const QDropEvent* e) const
+{
+    if (!m_toolDropHandler)
+        return false;
+    // The project tree is a tree view, the file browser's file list a list view.
+    QObject* source = e->source();
+    return qobject_cast<QTreeView*>(source) || qobject_cast<QListView*>(source);
 }
 
 bool EditorView::focusNextPrevChild(bool)
@@ -169,6 +214,7 @@ void EditorView::onModified(int, int type, const char*, int, int, int, int, int,
 {
     if (!(type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)))
         return;
+    ++m_changeCount;
     if (m_loading)
         return;
     m_modified = true;
@@ -351,9 +397,13 @@ bool EditorView::runEditorCommand(int command)
     case C::InsertMode: SendScintilla(SCI_SETOVERTYPE, 0L); updateCaretShape(); return true;
     case C::OverwriteMode: SendScintilla(SCI_SETOVERTYPE, 1L); updateCaretShape(); return true;
     case C::ToggleMode: SendScintilla(SCI_EDITTOGGLEOVERTYPE); updateCaretShape(); return true;
-    case C::NormalSelect: SendScintilla(SCI_SETSELECTIONMODE, SC_SEL_STREAM); return true;
-    case C::ColumnSelect: SendScintilla(SCI_SETSELECTIONMODE, SC_SEL_RECTANGLE); return true;
-    case C::LineSelect: SendScintilla(SCI_SETSELECTIONMODE, SC_SEL_LINES); return true;
+    case C::NormalSelect: setLineSelectionMode(false); return true;
+    case C::ColumnSelect:
+        setLineSelectionMode(false);
+        SendScintilla(SCI_SETSELECTIONMODE, SC_SEL_RECTANGLE);
+        return true;
+    case C::LineSelect: setLineSelectionMode(true); return true;
+    case C::MatchBracket: goToMatchingBracket(); return true;
     case C::DeleteLastChar: return send(SCI_DELETEBACK);
     case C::DeleteChar: return send(SCI_CLEAR);
     case C::DeleteWord: return send(SCI_DELWORDRIGHT);
@@ -467,6 +517,7 @@ void EditorView::applyEditorSettings(const EditorSettings& s, const FontSettings
     setShowSpecialChars(m_options & EditorOption::ShowSpecialChars);
     updateCaretShape();
     updateGutter();
+    prepareBracketLook();
 }
 
 void EditorView::setShowLineNumbers(bool on)
@@ -496,6 +547,7 @@ void EditorView::setWordWrapOn(bool on)
 
 void EditorView::setActiveLineColor(const QColor& color)
 {
+    m_activeLineColor = color;
     setCaretLineVisible(color.isValid());
     if (color.isValid())
         setCaretLineBackgroundColor(color);

@@ -1,6 +1,9 @@
 // The highlighter module: the set, choice by file type and assignment to editor views.
 #include "rlang/uDMSyn.h"
 
+#include "rlang/RLexer.h"
+
+
 #include "rlang/SynColorFiles.h"
 #include "rlang/SynRHighlighter.h"
 #include "rlang/SynStockSet.h"
@@ -90,9 +93,22 @@ void TdmSyn::applyTo(QsciScintilla* view, int index, const SynLook& look)
             h->setLexerLook(old, look);
         return;
     }
-    view->setLexer(h->createLexer(look, view));
+    setLexerLazily(view, h->createLexer(look, view));
     if (oldOwner && old->parent() == view)
         old->deleteLater();
+}
+
+void TdmSyn::setLexerLazily(QsciScintilla* view, QsciLexer* lexer)
+{
+    // Setting a lexer makes QScintilla colour the whole text at once, and its handling of the
+    // style-change notifications that go with it costs far more than the colouring itself.
+    // Nothing here needs those notifications: mute them while the lexer is set.
+    const long eventMask = view->SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK);
+    view->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, 0L);
+    if (auto* r = qobject_cast<RLexer*>(lexer))
+        r->styleNextRequestToViewOnly();
+    view->setLexer(lexer);
+    view->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, eventMask);
 }
 
 int TdmSyn::applyByName(QsciScintilla* view, QsciScintilla* secondView, const QString& name)

@@ -9,6 +9,7 @@
 #include <array>
 
 class QFont;
+class QsciLexer;
 class QsciScintilla;
 
 namespace kest {
@@ -68,6 +69,8 @@ public:
     bool saveColorFile(int index, QString* error = nullptr) const;
 
 private:
+    static void setLexerLazily(QsciScintilla* view, QsciLexer* lexer);
+
     std::array<TSynHighlighter*, SynSetCount> m_set{};
 };
 
