@@ -9,6 +9,8 @@
 #include "rlang/uDMSyn.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QRegularExpression>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -70,6 +72,8 @@ private slots:
     void saveAllNamesUntitled();
     void closeCancelWritesNoSettings();
     void settingsAppliedAtStart();
+    void highlighterFollowsFileAndChoice();
+    void syntaxMenuAndBoxFollowEachOtherWithoutDocument();
 
 private:
     TfrmKestMain* makeWindow();
@@ -454,6 +458,52 @@ void TestMainWindow::settingsAppliedAtStart()
     QVERIFY(ini.load());
     QVERIFY(!ini.hasSection("Obsolete")); // the start-up rewrite dropped it
     QCOMPARE(ini.readInteger("App Settings", "TabPos", 0), 1);
+}
+
+namespace {
+QAction* setItem(TfrmKestMain* main, const QString& name)
+{
+    for (QAction* item : main->findChildren<QAction*>(QRegularExpression("^SynItem\\d+$")))
+        if (item->text() == name)
+            return item;
+    return nullptr;
+}
+} // namespace
+
+void TestMainWindow::highlighterFollowsFileAndChoice()
+{
+    TfrmKestMain* main = makeWindow();
+    main->OpenFileAtLine(file("model.R"), 0);
+    TfrmEditor* r = main->activeDocument();
+    QCOMPARE(main->syntaxBox()->currentText(), QString("R"));
+    QVERIFY(setItem(main, "R")->isChecked());
+    QCOMPARE(main->highlighters().assignedIndex(r->synEditor()), main->highlighters().indexOf("R"));
+
+    // A choice by hand sticks to its tab; a tab without one follows its file again.
+    main->syntaxBox()->setCurrentText("Java");
+    emit main->syntaxBox()->activated(main->syntaxBox()->currentIndex());
+    QCOMPARE(main->highlighters().assignedIndex(r->synEditor()), main->highlighters().indexOf("Java"));
+    main->OpenFileAtLine(file("page.html", "<html>\n"), 0);
+    QCOMPARE(main->syntaxBox()->currentText(), QString("HTML"));
+    main->stepTab(-1);
+    QCOMPARE(main->activeDocument(), r);
+    QCOMPARE(main->syntaxBox()->currentText(), QString("Java"));
+    QVERIFY(setItem(main, "Java")->isChecked());
+
+    // A new document is sniffed: "General", until its first lines say otherwise.
+    main->newDocument();
+    QCOMPARE(main->syntaxBox()->currentText(), QString("General"));
+}
+
+void TestMainWindow::syntaxMenuAndBoxFollowEachOtherWithoutDocument()
+{
+    TfrmKestMain* main = makeWindow();
+    setItem(main, "Java")->trigger();
+    QCOMPARE(main->syntaxBox()->currentText(), QString("Java"));
+    main->syntaxBox()->setCurrentText("SQL");
+    emit main->syntaxBox()->activated(main->syntaxBox()->currentIndex());
+    QVERIFY(setItem(main, "SQL")->isChecked());
+    QVERIFY(main->documents().isEmpty());
 }
 
 QTEST_MAIN(TestMainWindow)
