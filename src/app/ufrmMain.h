@@ -88,6 +88,8 @@ public:
     void documentClosing(TfrmEditor* document) override;
     bool pasteIntoFilterBox() override;
     void editorLookChanged(EditorView* view) override;
+    DragState& dragState() override { return m_dragState; }
+    void dropDraggedItem() override;
     TdmSyn& highlighters() const { return m_syn; }
 
     // Tests replace the save dialog: given folder and proposed name, return (path, filter index).
@@ -98,6 +100,9 @@ public:
 signals:
     // A document window became active (or none is).
     void activeDocumentChanged(kest::TfrmEditor* document);
+    // A drag of the project's root node (0) or of a group node (1) was dropped: the project
+    // tree opens every file of the project or of the selected group.
+    void projectNodesDropped(int kind);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -116,6 +121,9 @@ private:
                        const QKeySequence& shortcut = {});
     QAction* addToggle(const QString& name, const QString& text, bool checked, const QString& icon = {},
                        const QKeySequence& shortcut = {});
+
+    // The frame's commands that act on the document's editing (ufrmMainEditing.cpp).
+    void connectEditingCommands();
 
     // Settings (ufrmMain.cpp).
     void applySettings();
@@ -169,6 +177,7 @@ private:
     QComboBox* m_cbSyntax = nullptr;
     QLineEdit* m_filterBox = nullptr;
     QPointer<TfrmEditor> m_lastActive;
+    DragState m_dragState;
 
     QMenu* m_fileMenu = nullptr;
     QMenu* m_recentMenu = nullptr;

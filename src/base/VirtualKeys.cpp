@@ -41,6 +41,18 @@ constexpr std::array kKeys = {
     KeyPair{0xC0, Qt::Key_QuoteLeft, false}, KeyPair{0xDB, Qt::Key_BracketLeft, false},
     KeyPair{0xDC, Qt::Key_Backslash, false}, KeyPair{0xDD, Qt::Key_BracketRight, false},
     KeyPair{0xDE, Qt::Key_Apostrophe, false},
+    // Qt names the shifted character of a key; these are the keys that type them on a US layout.
+    KeyPair{0x31, Qt::Key_Exclam, false}, KeyPair{0x32, Qt::Key_At, false},
+    KeyPair{0x33, Qt::Key_NumberSign, false}, KeyPair{0x34, Qt::Key_Dollar, false},
+    KeyPair{0x35, Qt::Key_Percent, false}, KeyPair{0x36, Qt::Key_AsciiCircum, false},
+    KeyPair{0x37, Qt::Key_Ampersand, false}, KeyPair{0x38, Qt::Key_Asterisk, false},
+    KeyPair{0x39, Qt::Key_ParenLeft, false}, KeyPair{0x30, Qt::Key_ParenRight, false},
+    KeyPair{0xBD, Qt::Key_Underscore, false}, KeyPair{0xBB, Qt::Key_Plus, false},
+    KeyPair{0xDB, Qt::Key_BraceLeft, false}, KeyPair{0xDD, Qt::Key_BraceRight, false},
+    KeyPair{0xDC, Qt::Key_Bar, false}, KeyPair{0xBA, Qt::Key_Colon, false},
+    KeyPair{0xDE, Qt::Key_QuoteDbl, false}, KeyPair{0xBC, Qt::Key_Less, false},
+    KeyPair{0xBE, Qt::Key_Greater, false}, KeyPair{0xBF, Qt::Key_Question, false},
+    KeyPair{0xC0, Qt::Key_AsciiTilde, false},
 };
 
 } // namespace

@@ -63,6 +63,19 @@ public:
     virtual void editorLookChanged(EditorView* view) = 0;
     // True while the frame's filter box has the keyboard focus (Paste goes there).
     virtual bool pasteIntoFilterBox() = 0;
+
+    // What a drag that started in the project tree or the file browser carries:
+    // DragSourceKind 0 the project's root node, 1 a group node, -1 a single file whose path is
+    // DraggedPath (empty when the drag carries none; cleared when a drag ends).
+    struct DragState {
+        int DragSourceKind = -1;
+        QString DraggedPath;
+    };
+    virtual DragState& dragState() = 0;
+    // Opens what such a drag carries, as a drop on the frame does: every file of the project or
+    // of the selected group, or the one file (warning when it does not exist or its file type is
+    // not recognised).
+    virtual void dropDraggedItem() = 0;
 };
 
 } // namespace kest

@@ -112,6 +112,7 @@ bool EditorView::loadFile(const QString& path, QString* error)
     SendScintilla(SCI_SETMODEVENTMASK, eventMask);
     SendScintilla(SCI_GOTOPOS, 0);
     m_loading = false;
+    ++m_changeCount; // the muted notifications did not count the new text
     emit linesChanged();
     if (!ok) {
         if (error)

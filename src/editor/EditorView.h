@@ -9,6 +9,7 @@
 #include <Qsci/qsciscintilla.h>
 #include <QByteArray>
 #include <QHash>
+#include <bitset>
 #include <functional>
 
 namespace kest {
@@ -63,10 +64,60 @@ public:
     void setShowSpecialChars(bool on);
     void setWordWrapOn(bool on);
     void setActiveLineColor(const QColor& color); // invalid: no active-line colour
+    QColor activeLineColor() const { return m_activeLineColor; }
     int optionBits() const { return m_options; }
     QFont editorFont() const { return m_font; }
     // The text colour of the editor font setting (black when it names none).
     QColor textColor() const { return m_textColor; }
+
+    // Counts every change of the text (loads included): equal counts mean the same text.
+    quint64 changeCount() const { return m_changeCount; }
+
+    // Byte positions and ranges of the text.
+    long caretPosition() const;
+    long selectionStart() const;
+    long selectionEnd() const;
+    bool hasSelectionRange() const { return selectionStart() != selectionEnd(); }
+    QByteArray textRange(long start, long end) const;
+    // Replaces [start, end) by bytes as one edit (an empty range inserts).
+    void replaceRange(long start, long end, const QByteArray& bytes);
+    // Selects [anchor, caret) or (caret, anchor] and scrolls the caret into view.
+    void selectRange(long anchor, long caret);
+    // Replaces the selection (or inserts at the caret) and leaves the caret after the text.
+    void replaceSelection(const QByteArray& bytes);
+    // The word touching pos (inside it or at either end), as a byte range; empty when none.
+    std::pair<long, long> wordRangeAt(long pos) const;
+    long firstVisibleLine() const;
+    void setFirstVisibleLine(long line);
+    // Block indent (in) or unindent: every line the selection touches (a last line the
+    // selection only reaches at its start is left out), or the caret line, moves by one
+    // indentation step; the selection keeps covering the same text.
+    void shiftIndentation(bool in);
+
+    // Line selection mode: every selection covers whole lines (the commands that copy, cut and
+    // change the selection see those lines). Off is the normal character selection.
+    void setLineSelectionMode(bool on);
+    bool lineSelectionMode() const { return m_lineSelect; }
+
+    // Bracket pairs: "()", "{}", "[]", "<>". A bracket takes part only where the highlighter
+    // shows a symbol (symbolStyles). The bracket right of the caret, else the one left of it,
+    // and its partner are drawn bold in red (navy when the symbol colour is red); never while
+    // text is selected.
+    // The bracket drawn and its partner (byte positions; -1 when none).
+    std::pair<long, long> highlightedBrackets() const { return {m_bracket, m_bracketPartner}; }
+    // The partner of the symbol bracket at pos, counting nested pairs of symbol brackets;
+    // -1 when pos holds no symbol bracket or it has no partner.
+    long matchingBracket(long pos);
+    // Moves the caret to the partner of the symbol bracket right of the caret; false (nothing
+    // done) with a selection, without such a bracket or without a partner.
+    bool goToMatchingBracket();
+    const std::bitset<256>& symbolStyles() const { return m_symbolStyles; }
+
+    void setLexer(QsciLexer* lexer = nullptr) override;
+
+    // Drags from the frame's tool panel (a tree view or a list view of this program) are
+    // accepted and handed to the handler on drop; without a handler they are refused.
+    void setToolDropHandler(std::function<void()> handler) { m_toolDropHandler = std::move(handler); }
 
 signals:
     // The caret or the selection moved (the status bar follows).
@@ -80,6 +131,8 @@ protected:
     bool focusNextPrevChild(bool next) override;
     // Files dragged from a file manager go to the frame, which opens them; text drags stay here.
     void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     void onModified(int position, int type, const char* text, int length, int linesAdded, int line,
@@ -88,6 +141,12 @@ private:
     void updateCaretShape();
     int bindingFor(int vk, int shift, bool* pending);
     void moveCaretToPageEdge(bool bottom, bool extend);
+    void onUpdateUi(int updated);
+    void keepLineSelection();
+    void updateBracketHighlight();
+    void applyBracketLook(int style);
+    void prepareBracketLook();
+    bool isToolDrag(const QDropEvent* e) const;
 
     LineBreak m_lineBreak = LineBreak::Lf;
     bool m_modified = false;
@@ -107,6 +166,17 @@ private:
     int m_pendingKey = 0;
     int m_pendingShift = 0;
     std::function<bool(int)> m_commandHandler;
+    std::function<void()> m_toolDropHandler;
+    quint64 m_changeCount = 0;
+    QColor m_activeLineColor;
+    bool m_lineSelect = false;
+    std::bitset<256> m_symbolStyles;
+    long m_bracket = -1;
+    long m_bracketPartner = -1;
+    // The last partner search: bracket position and text change count it was made for.
+    long m_partnerCacheFor = -1;
+    quint64 m_partnerCacheCount = 0;
+    long m_partnerCache = -1;
 };
 
 } // namespace kest

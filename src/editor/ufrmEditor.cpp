@@ -54,6 +54,7 @@ TfrmEditor::TfrmEditor(DocumentHost& host, QWidget* parent)
 
     createCommands();
     createMenus();
+    setupEditing();
 
     // Creation, in the document window's order.
     command("actRedo")->setEnabled(false);
@@ -466,13 +467,17 @@ void TfrmEditor::activated()
     m_host.setReadOnlyCommand(readOnly);
     UpdateSaveCommand();
     m_host.ShowFileSize(DocumentName);
+    updateSplitCommands();
 }
 
 void TfrmEditor::onViewChanged(EditorView* view)
 {
     m_host.UpdateCaretStatus(view);
     command("actRedo")->setEnabled(m_view->isRedoAvailable());
-    if (m_view2)
+    m_searchCache.reset();
+    // Both views of a split show one document and both report its changes; the one being
+    // typed in has the focus.
+    if (m_view2 && view->hasFocus())
         ActiveViewName = view->objectName();
     // The view's own change sets the modified flag; the caption and Save follow at once.
     if (isModified() && !windowTitle().endsWith('*'))
@@ -490,10 +495,18 @@ bool TfrmEditor::eventFilter(QObject* watched, QEvent* event)
     if (!view && watched->parent())
         view = qobject_cast<EditorView*>(watched->parent());
     if (view) {
-        if (event->type() == QEvent::KeyRelease)
-            ClearModifiedWhenUndone();
-        else if (event->type() == QEvent::MouseButtonPress)
+        const bool keyEvent = watched == view;
+        if (keyEvent && event->type() == QEvent::KeyPress) {
             onViewClicked(view);
+            if (handleKeyPress(view, static_cast<QKeyEvent*>(event)))
+                return true;
+        } else if (keyEvent && event->type() == QEvent::KeyRelease) {
+            if (handleKeyRelease(view, static_cast<QKeyEvent*>(event)))
+                return true;
+            ClearModifiedWhenUndone();
+        } else if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::FocusIn) {
+            onViewClicked(view);
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -3,17 +3,27 @@
 #pragma once
 
 #include "editor/EditorView.h"
+#include "editor/TextCommands.h"
+#include "editor/Utf8Text.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
+#include <memory>
+#include <optional>
 
 class QAction;
+class QKeyEvent;
 class QMenu;
+class QSplitter;
+class QTimer;
 
 namespace kest {
 
 class DocumentHost;
 class ParameterTipProposal;
+class TfrmConfirmReplace;
+class TextSearch;
 
 // A window caption as the key that joins a document to its tab: every "*", "<" and ">"
 // removed and every "&" doubled.
@@ -82,6 +92,60 @@ public:
 
     DocumentHost& host() const { return m_host; }
 
+    // Keyboard (ufrmEditorKeys.cpp). One flag for all document windows: set while a key
+    // combination with Ctrl as its only modifier is pressed, cleared by the next key release in
+    // a document window.
+    static inline bool CtrlHeld = false;
+    // The drop handler of the primary view for drags from the project tree or the file browser.
+    void DropFromToolPanel();
+
+    // Search state (ufrmEditorSearch.cpp): the seven options are copied from the main window at
+    // creation and written back after every confirmed dialog.
+    bool SearchBackwards = false;
+    bool SearchCaseSensitive = false;
+    bool SearchFromCaret = false;
+    bool SearchSelectionOnly = false;
+    bool SearchTextAtCaret = false;
+    bool SearchWholeWords = false;
+    bool SearchRegex = false;
+    QString SearchText;
+    QString ReplaceText;
+    QStringList ReplaceHistory;
+    // False: the next search covers the whole text (from its start, or its end backwards).
+    bool NextSearchFromCaret = false;
+    bool BackwardsRequested = false;
+
+    void ShowSearchDialog(bool replace);
+    // One find (selects the occurrence) or one replace run (asks before each replacement) on the
+    // active view; returns the number of occurrences found. None: a beep and "Text not found".
+    int DoSearchReplace(bool replace, bool backwards);
+    void Find();
+    void FindAgain();
+    void FindBackwards();
+    void Replace();
+    void SearchAndReplace();
+    void GotoLine();
+
+    // Format commands (ufrmEditorFormat.cpp); each text command refuses a read-only document.
+    void IndentBlock(bool indent);
+    void BlockComment();
+    void BlockUncomment(bool firstOnly);
+    void ChangeWordCase(CaseChange change);
+    void ChangeSelectionCase(CaseChange change);
+    void DateStamp();
+    void SetSelectionMode(bool lines);
+    void MatchBracket();
+
+    // Split view (ufrmEditorSplit.cpp). One kind at a time: horizontal stacks the second view
+    // above the primary one, vertical puts it at the right. Both views show one document.
+    enum class SplitKind { Horizontal, Vertical };
+    void ToggleSplit(SplitKind kind);
+    bool isSplit(SplitKind kind) const;
+    QSplitter* splitBar() const { return m_splitter; }
+    // The editor options, key table, line numbers, special characters, word wrap, active-line
+    // colour, read-only state and selection mode of the primary view, given to the second view.
+    void ApplyEditorSettings();
+
 signals:
     void closed(TfrmEditor* document);
 
@@ -99,6 +163,28 @@ private:
     void onViewChanged(EditorView* view);
     void onViewClicked(EditorView* view);
 
+    // The Format, Search and split commands and menus, and the view handlers they need.
+    void setupEditing();
+    void createFormatCommands();
+    void createSearchCommands();
+    void createSplitCommands();
+    void attachViewHandlers(EditorView* view);
+    bool runViewCommand(EditorView* view, int command);
+    bool handleKeyPress(EditorView* view, QKeyEvent* event);
+    bool handleKeyRelease(EditorView* view, QKeyEvent* event);
+    // Warns and returns false for a read-only document.
+    bool readOnlyGuard(const QString& commandName);
+    enum class CommentKind { Comment, UncommentAll, UncommentFirst };
+    void commentCommand(CommentKind kind, const QString& commandName);
+    const Utf8Text& searchTextOf(EditorView* view);
+    int replaceRun(EditorView* view, const TextSearch& engine, const Utf8Text& text, qsizetype begin,
+                   qsizetype end, qsizetype from, bool backwards);
+    int confirmReplacement(EditorView* view, long start);
+    void updateSplitCommands();
+    void createSecondView(SplitKind kind);
+    void removeSecondView();
+    void shareViewSettings(EditorView* second);
+
     DocumentHost& m_host;
     EditorView* m_view = nullptr;
     QPointer<EditorView> m_view2;
@@ -112,6 +198,16 @@ private:
     QMenu* m_contextMenu = nullptr;
     bool m_closing = false;
     bool m_closeGranted = false;
+
+    TfrmConfirmReplace* m_confirm = nullptr;       // one question box per replace run
+    std::optional<Utf8Text> m_searchCache;         // decoded text of the last search
+    const EditorView* m_searchCacheView = nullptr;
+    quint64 m_searchCacheCount = 0;
+    bool m_splitHorizontal = false;
+    bool m_splitVertical = false;
+    QSplitter* m_splitter = nullptr;
+    QTimer* m_splitTimer = nullptr;
+    QAction* m_splitItem = nullptr;
 };
 
 } // namespace kest

@@ -1,0 +1,193 @@
+// EditorView: the bracket pair at the caret, its highlight and the partner search.
+#include "editor/EditorView.h"
+
+#include "editor/BracketMatch.h"
+
+#include <Qsci/qscilexer.h>
+
+namespace kest {
+namespace {
+constexpr long ScanChunk = 1 << 16;
+constexpr int RedBgr = 0x0000FF;
+constexpr int NavyBgr = 0x800000;
+} // namespace
+
+void EditorView::setLexer(QsciLexer* lexer)
+{
+    QsciScintilla::setLexer(lexer);
+    // QScintilla gives the bracket style the brace style's font whenever that changes.
+    if (lexer)
+        connect(lexer, &QsciLexer::fontChanged, this, [this, lexer] {
+            if (this->lexer() == lexer)
+                prepareBracketLook();
+        });
+    m_symbolStyles = symbolStylesOf(lexer);
+    m_partnerCacheFor = -1;
+    m_bracket = m_bracketPartner = -1;
+    SendScintilla(SCI_BRACEHIGHLIGHT, -1L, -1L);
+    prepareBracketLook();
+    updateBracketHighlight();
+}
+
+namespace {
+// Styles the text up to end when the lexer has not got there yet (partner searches may run
+// far beyond what was painted).
+void ensureStyled(QsciScintilla& view, long end)
+{
+    const long styled = view.SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED);
+    if (styled < end)
+        view.SendScintilla(QsciScintillaBase::SCI_COLOURISE, static_cast<unsigned long>(styled), end);
+}
+
+int styleAt(const QsciScintilla& view, long pos)
+{
+    return static_cast<int>(view.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(pos))) & 0xFF;
+}
+
+char charAt(const QsciScintilla& view, long pos)
+{
+    return static_cast<char>(view.SendScintilla(QsciScintillaBase::SCI_GETCHARAT, static_cast<unsigned long>(pos)));
+}
+} // namespace
+
+void EditorView::prepareBracketLook()
+{
+    // The bracket style is bold from the start: a bold font may be taller, and the line height
+    // must not jump the first time a pair lights up.
+    int style = 0;
+    if (m_bracket >= 0)
+        style = styleAt(*this, m_bracket);
+    else if (!m_symbolStyles.all())
+        while (style < 255 && !m_symbolStyles.test(static_cast<std::size_t>(style)))
+            ++style;
+    applyBracketLook(style);
+}
+
+long EditorView::matchingBracket(long pos)
+{
+    const long length = SendScintilla(SCI_GETLENGTH);
+    if (pos < 0 || pos >= length)
+        return -1;
+    const char bracket = charAt(*this, pos);
+    if (!isBracket(bracket))
+        return -1;
+    ensureStyled(*this, pos + 1);
+    if (!m_symbolStyles.test(styleAt(*this, pos)))
+        return -1;
+    if (m_partnerCacheFor == pos && m_partnerCacheCount == m_changeCount)
+        return m_partnerCache;
+
+    // Scans only as far as the partner, in chunks read straight from the text; a style is asked
+    // for only where a bracket of the pair stands.
+    const char other = partnerBracket(bracket);
+    const bool forward = isOpeningBracket(bracket);
+    long partner = -1;
+    int depth = 0;
+    auto visit = [&](long at, char c) {
+        if ((c != bracket && c != other) || !m_symbolStyles.test(styleAt(*this, at)))
+            return false;
+        depth += c == bracket ? 1 : -1;
+        return depth == 0;
+    };
+    if (forward) {
+        for (long start = pos; start < length && partner < 0; start += ScanChunk) {
+            const long end = std::min(length, start + ScanChunk);
+            ensureStyled(*this, end);
+            const auto* data = reinterpret_cast<const char*>(
+                SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
+            for (long i = 0; i < end - start; ++i)
+                if (visit(start + i, data[i])) {
+                    partner = start + i;
+                    break;
+                }
+        }
+    } else {
+        for (long end = pos + 1; end > 0 && partner < 0; end -= ScanChunk) {
+            const long start = std::max(0L, end - ScanChunk);
+            const auto* data = reinterpret_cast<const char*>(
+                SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
+            for (long i = end - start - 1; i >= 0; --i)
+                if (visit(start + i, data[i])) {
+                    partner = start + i;
+                    break;
+                }
+        }
+    }
+    m_partnerCacheFor = pos;
+    m_partnerCacheCount = m_changeCount;
+    m_partnerCache = partner;
+    return partner;
+}
+
+bool EditorView::goToMatchingBracket()
+{
+    if (hasSelectionRange())
+        return false;
+    const long partner = matchingBracket(caretPosition());
+    if (partner < 0)
+        return false;
+    SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(partner));
+    return true;
+}
+
+void EditorView::updateBracketHighlight()
+{
+    long bracket = -1, partner = -1;
+    if (!hasSelectionRange()) {
+        const long pos = caretPosition();
+        const long line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos));
+        const long lineStart = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+        const long lineEnd = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+        // The bracket right of the caret wins over the one left of it.
+        long at = -1;
+        if (pos < lineEnd && isBracket(charAt(*this, pos)))
+            at = pos;
+        else if (pos > lineStart && isBracket(charAt(*this, pos - 1)))
+            at = pos - 1;
+        if (at >= 0) {
+            ensureStyled(*this, at + 1);
+            if (m_symbolStyles.test(styleAt(*this, at))) {
+                bracket = at;
+                partner = matchingBracket(at);
+            }
+        }
+    }
+    if (bracket >= 0)
+        applyBracketLook(styleAt(*this, bracket));
+    if (bracket == m_bracket && partner == m_bracketPartner)
+        return;
+    m_bracket = bracket;
+    m_bracketPartner = partner;
+    SendScintilla(SCI_BRACEHIGHLIGHT, static_cast<unsigned long>(bracket), partner);
+}
+
+void EditorView::applyBracketLook(int style)
+{
+    // The pair shows in Scintilla's bracket style, made to look like the symbol: its font and
+    // size, bold, red (navy where symbols are red), on the view's paper. On the caret line the
+    // active-line colour shows through, as it does for all text there.
+    const int fore = SendScintilla(SCI_STYLEGETFORE, static_cast<unsigned long>(style)) == RedBgr ? NavyBgr : RedBgr;
+    const long back = SendScintilla(SCI_STYLEGETBACK, static_cast<unsigned long>(STYLE_DEFAULT));
+    const long italic = SendScintilla(SCI_STYLEGETITALIC, static_cast<unsigned long>(style));
+    const long size = SendScintilla(SCI_STYLEGETSIZEFRACTIONAL, static_cast<unsigned long>(style));
+    char font[256] = {};
+    SendScintilla(SCI_STYLEGETFONT, static_cast<unsigned long>(style), font);
+    char braceFont[256] = {};
+    SendScintilla(SCI_STYLEGETFONT, static_cast<unsigned long>(STYLE_BRACELIGHT), braceFont);
+    // Every set restyles the whole view, so only what differs is sent.
+    const auto brace = static_cast<unsigned long>(STYLE_BRACELIGHT);
+    if (SendScintilla(SCI_STYLEGETFORE, brace) != fore)
+        SendScintilla(SCI_STYLESETFORE, brace, static_cast<long>(fore));
+    if (SendScintilla(SCI_STYLEGETBACK, brace) != back)
+        SendScintilla(SCI_STYLESETBACK, brace, back);
+    if (!SendScintilla(SCI_STYLEGETBOLD, brace))
+        SendScintilla(SCI_STYLESETBOLD, brace, 1L);
+    if (SendScintilla(SCI_STYLEGETITALIC, brace) != italic)
+        SendScintilla(SCI_STYLESETITALIC, brace, italic);
+    if (SendScintilla(SCI_STYLEGETSIZEFRACTIONAL, brace) != size)
+        SendScintilla(SCI_STYLESETSIZEFRACTIONAL, brace, size);
+    if (qstrcmp(font, braceFont) != 0)
+        SendScintilla(SCI_STYLESETFONT, brace, font);
+}
+
+} // namespace kest

@@ -1,0 +1,84 @@
+// Comment, case and date-stamp transformations.
+#include "editor/TextCommands.h"
+
+namespace kest {
+
+QString commentText(const QString& text, const QString& start, const QString& end)
+{
+    if (!end.isEmpty())
+        return start + text + end;
+    QString out;
+    out.reserve(text.size() + start.size() * 4);
+    out += start;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        out += c;
+        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') {
+            out += u'\n';
+            ++i;
+            out += start;
+        } else if (c == u'\r' || c == u'\n') {
+            out += start;
+        }
+    }
+    return out;
+}
+
+QString uncommentAll(const QString& text, const QString& start, const QString& end)
+{
+    if (start.isEmpty())
+        return text;
+    QString out = text;
+    out.remove(start, Qt::CaseInsensitive);
+    if (!end.isEmpty())
+        out.remove(end, Qt::CaseInsensitive);
+    return out;
+}
+
+QString uncommentFirst(const QString& line, const QString& start, const QString& end)
+{
+    if (start.isEmpty())
+        return line;
+    QString out = line;
+    for (const QString& symbol : {start, end}) {
+        if (symbol.isEmpty())
+            continue;
+        const qsizetype at = out.indexOf(symbol, 0, Qt::CaseInsensitive);
+        if (at >= 0)
+            out.remove(at, symbol.size());
+    }
+    return out;
+}
+
+QString changeCase(const QString& text, CaseChange change)
+{
+    switch (change) {
+    case CaseChange::Upper: return text.toUpper();
+    case CaseChange::Lower: return text.toLower();
+    case CaseChange::Title: return text.left(1).toUpper() + text.mid(1).toLower();
+    case CaseChange::Invert: break;
+    }
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        if (c.isUpper())
+            out += c.toLower();
+        else if (c.isLower())
+            out += c.toUpper();
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString dateTimeStamp(const QDateTime& when, const QLocale& locale)
+{
+    const QString date = locale.toString(when.date(), QLocale::ShortFormat);
+    const QTime time = when.time();
+    if (time.hour() == 0 && time.minute() == 0 && time.second() == 0)
+        return date;
+    return date + u' ' + locale.toString(time, QLocale::LongFormat);
+}
+
+} // namespace kest

@@ -1,0 +1,207 @@
+// TextSearch: plain and regular-expression matching, group substitution, the history rule.
+#include "editor/TextSearch.h"
+
+namespace kest {
+
+bool isSearchWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+TextSearch::TextSearch(const QString& pattern, const SearchOptions& options)
+    : m_pattern(pattern)
+    , m_options(options)
+{
+    if (!options.regex || pattern.isEmpty())
+        return;
+    QRegularExpression::PatternOptions flags = QRegularExpression::MultilineOption;
+    if (!options.caseSensitive)
+        flags |= QRegularExpression::CaseInsensitiveOption;
+    // Lines may end in CR LF, LF or CR: "$", "^" and "." must know all three.
+    m_regex.setPattern(QStringLiteral("(*ANYCRLF)") + pattern);
+    m_regex.setPatternOptions(flags);
+}
+
+bool TextSearch::isValid() const
+{
+    if (m_pattern.isEmpty())
+        return false;
+    return !m_options.regex || m_regex.isValid();
+}
+
+QString TextSearch::errorString() const
+{
+    if (!m_options.regex || m_pattern.isEmpty() || m_regex.isValid())
+        return QString();
+    // The offset counts from the start of the pattern as the user typed it.
+    const qsizetype offset = std::max<qsizetype>(0, m_regex.patternErrorOffset() - 10);
+    return QStringLiteral("%1 at offset %2").arg(m_regex.errorString()).arg(offset);
+}
+
+bool TextSearch::wordBounded(QStringView text, qsizetype start, qsizetype length) const
+{
+    if (start > 0 && isSearchWordChar(text[start - 1]))
+        return false;
+    const qsizetype end = start + length;
+    return end >= text.size() || !isSearchWordChar(text[end]);
+}
+
+TextMatch TextSearch::regexMatchAt(QStringView subject, qsizetype from, bool allowEmpty) const
+{
+    while (from <= subject.size()) {
+        const QRegularExpressionMatch m = m_regex.match(subject, from);
+        if (!m.hasMatch())
+            return {};
+        if (m.capturedLength() > 0 || allowEmpty) {
+            TextMatch match{m.capturedStart(), m.capturedLength(), {}};
+            for (int g = 0; g <= m_regex.captureCount(); ++g)
+                match.groups << TextSpan{m.capturedStart(g), m.capturedLength(g)};
+            return match;
+        }
+        from = m.capturedStart() + 1;
+    }
+    return {};
+}
+
+TextMatch TextSearch::findForward(QStringView text, qsizetype from, qsizetype end, bool allowEmpty) const
+{
+    if (!isValid())
+        return {};
+    end = std::clamp<qsizetype>(end, 0, text.size());
+    from = std::max<qsizetype>(from, 0);
+    if (from > end)
+        return {};
+    if (m_options.regex)
+        return regexMatchAt(text.first(end), from, allowEmpty);
+    const QStringView range = text.first(end);
+    const Qt::CaseSensitivity cs = m_options.caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    for (qsizetype at = from; at + m_pattern.size() <= end;) {
+        const qsizetype found = range.indexOf(m_pattern, at, cs);
+        if (found < 0)
+            return {};
+        if (!m_options.wholeWords || wordBounded(text, found, m_pattern.size()))
+            return {found, m_pattern.size(), {}};
+        at = found + 1;
+    }
+    return {};
+}
+
+TextMatch TextSearch::findBackward(QStringView text, qsizetype begin, qsizetype from, bool allowEmpty) const
+{
+    if (!isValid())
+        return {};
+    from = std::clamp<qsizetype>(from, 0, text.size());
+    begin = std::max<qsizetype>(begin, 0);
+    if (begin > from)
+        return {};
+    if (m_options.regex) {
+        // The occurrence nearest the caret comes from a window before it, widened until one
+        // is found; within a window every start position is tried, so overlapping
+        // occurrences count and the one that starts last wins.
+        const QStringView subject = text.first(from);
+        for (qsizetype window = 4096;; window *= 2) {
+            const qsizetype windowStart = std::max(begin, from - window);
+            TextMatch last;
+            for (qsizetype at = windowStart;;) {
+                TextMatch m = regexMatchAt(subject, at, allowEmpty);
+                if (!m.found())
+                    break;
+                at = m.start + 1;
+                last = std::move(m);
+                if (at > subject.size())
+                    break;
+            }
+            if (last.found() || windowStart == begin)
+                return last;
+        }
+    }
+    const QStringView range = text.first(from);
+    const Qt::CaseSensitivity cs = m_options.caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    for (qsizetype at = from - m_pattern.size(); at >= begin;) {
+        const qsizetype found = range.lastIndexOf(m_pattern, at, cs);
+        if (found < begin)
+            return {};
+        if (!m_options.wholeWords || wordBounded(text, found, m_pattern.size()))
+            return {found, m_pattern.size(), {}};
+        at = found - 1;
+    }
+    return {};
+}
+
+QString TextSearch::replacementFor(QStringView text, const TextMatch& match, const QString& replaceText) const
+{
+    if (!m_options.regex)
+        return replaceText;
+    QString out;
+    expandReplacement(
+        replaceText, match.groups.size(), [&out](QStringView part) { out += part; },
+        [&](qsizetype n) {
+            const TextSpan span = match.groups[n];
+            if (span.start >= 0)
+                out += text.mid(span.start, span.length);
+        });
+    return out;
+}
+
+void expandReplacement(const QString& replaceText, qsizetype groupCount,
+                       const std::function<void(QStringView)>& literal, const std::function<void(qsizetype)>& group)
+{
+    const qsizetype n = replaceText.size();
+    const QStringView all(replaceText);
+    qsizetype pending = 0; // start of the literal text not yet handed out
+    auto reference = [&](qsizetype at, qsizetype used, qsizetype number) {
+        literal(all.mid(pending, at - pending));
+        if (number >= 0 && number < groupCount)
+            group(number);
+        pending = at + used;
+    };
+    for (qsizetype i = 0; i + 1 < n; ++i) {
+        if (replaceText[i] != u'$')
+            continue;
+        const QChar next = replaceText[i + 1];
+        if (next == u'$') {
+            literal(all.mid(pending, i + 1 - pending)); // keeps one "$"
+            pending = i + 2;
+            ++i;
+        } else if (next == u'&') {
+            reference(i, 2, 0);
+            ++i;
+        } else if (next.isDigit()) {
+            qsizetype number = next.digitValue();
+            qsizetype used = 2;
+            if (i + 2 < n && replaceText[i + 2].isDigit()) {
+                const qsizetype two = number * 10 + replaceText[i + 2].digitValue();
+                if (two < groupCount) {
+                    number = two;
+                    used = 3;
+                }
+            }
+            reference(i, used, number);
+            i += used - 1;
+        } else if (next == u'{') {
+            const qsizetype close = replaceText.indexOf(u'}', i + 2);
+            bool ok = false;
+            const qsizetype number = close > i + 2 ? replaceText.mid(i + 2, close - i - 2).toLongLong(&ok) : -1;
+            if (ok && number >= 0) {
+                reference(i, close + 1 - i, number);
+                i = close;
+            }
+        }
+    }
+    literal(all.mid(pending));
+}
+
+void addToHistory(QStringList& history, const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    history.removeIf([&text](const QString& entry) { return entry.compare(text, Qt::CaseInsensitive) == 0; });
+    history.prepend(text);
+}
+
+QStringList historyEntries(const QStringList& history)
+{
+    return history.mid(0, HistoryLimit);
+}
+
+} // namespace kest

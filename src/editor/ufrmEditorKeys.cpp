@@ -1,0 +1,180 @@
+// TfrmEditor: the editing set-up of a window, the key rules around the view's own keys, the
+// gutter click and drops from the tool panel.
+#include "editor/ufrmEditor.h"
+
+#include "base/KestSettings.h"
+#include "base/VirtualKeys.h"
+#include "editor/DocumentHost.h"
+#include "editor/EditorCommands.h"
+#include "rlang/RLexer.h"
+
+#include <QAction>
+#include <QKeyEvent>
+
+namespace kest {
+namespace {
+
+// Windows virtual-key codes the rules name.
+constexpr int VkInsert = 45, VkMultiply = 106, VkAdd = 107, VkSubtract = 109;
+
+// Keys that mark the document modified when typed without Ctrl held: Backspace, Tab, Enter,
+// Space, Delete, digits and letters, the numeric keypad and the punctuation keys.
+bool marksModified(int vk)
+{
+    return vk == 8 || vk == 9 || vk == 13 || vk == 32 || vk == 46 || (vk >= 48 && vk <= 90)
+        || (vk >= 96 && vk <= 111) || (vk >= 166 && vk <= 228);
+}
+
+// Keys that leave the parameter-tip panels as they are (moving along the call, the keypad
+// insertions, the modifiers themselves).
+bool keepsTipPanels(int vk)
+{
+    switch (vk) {
+    case 16: case 17: case 32: case 37: case 39: case VkInsert: case 68: case VkMultiply: case VkAdd:
+    case VkSubtract:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The modifiers of a key event as the rules count them: pressing a modifier key holds it.
+Qt::KeyboardModifiers ruleModifiers(const QKeyEvent* e)
+{
+    Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    switch (e->key()) {
+    case Qt::Key_Control: mods |= Qt::ControlModifier; break;
+    case Qt::Key_Shift: mods |= Qt::ShiftModifier; break;
+    case Qt::Key_Alt: mods |= Qt::AltModifier; break;
+    default: break;
+    }
+    return mods;
+}
+
+} // namespace
+
+void TfrmEditor::setupEditing()
+{
+    const qsizetype firstNew = m_commands.size();
+    createFormatCommands();
+    createSearchCommands();
+    createSplitCommands();
+    for (qsizetype i = firstNew; i < m_commands.size(); ++i) {
+        m_commands[i]->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(m_commands[i]);
+    }
+    attachViewHandlers(m_view);
+    m_view->setToolDropHandler([this] { DropFromToolPanel(); });
+
+    const SearchSettings& search = m_host.settings().search;
+    SearchBackwards = search.SearchBackwards;
+    SearchCaseSensitive = search.SearchCaseSensitive;
+    SearchFromCaret = search.SearchFromCaret;
+    SearchSelectionOnly = search.SearchSelectionOnly;
+    SearchTextAtCaret = search.SearchTextAtCaret;
+    SearchWholeWords = search.SearchWholeWords;
+    SearchRegex = search.SearchRegex;
+}
+
+void TfrmEditor::attachViewHandlers(EditorView* view)
+{
+    view->setCommandHandler([this, view](int command) { return runViewCommand(view, command); });
+    // A click in the gutter selects the clicked line's text.
+    connect(view, &QsciScintilla::marginClicked, this, [view](int, int line, Qt::KeyboardModifiers) {
+        view->goToLineColumn(line + 1, 1);
+        view->SendScintilla(QsciScintillaBase::SCI_LINEENDEXTEND);
+    });
+}
+
+bool TfrmEditor::runViewCommand(EditorView*, int editorCommand)
+{
+    // Key-table commands that are document commands run as those (read-only guard, modified).
+    namespace C = EditorCommand;
+    const char* name = nullptr;
+    switch (editorCommand) {
+    case C::MatchBracket: name = "actMatchBracket"; break;
+    case C::BlockIndent: name = "actIndentBlock"; break;
+    case C::BlockUnindent: name = "menBlockUnindent"; break;
+    case C::UpperCase: name = "actUpper"; break;
+    case C::LowerCase: name = "actLower"; break;
+    case C::ToggleCase: name = "actInvertCase"; break;
+    case C::TitleCase: ChangeWordCase(CaseChange::Title); return true;
+    case C::LineSelect: SetSelectionMode(true); return true;
+    case C::NormalSelect: SetSelectionMode(false); return true;
+    default: return false;
+    }
+    command(name)->trigger();
+    return true;
+}
+
+bool TfrmEditor::handleKeyPress(EditorView* view, QKeyEvent* e)
+{
+    const Qt::KeyboardModifiers mods = ruleModifiers(e);
+    const int vk = vkFromQtKey(e->key(), e->modifiers());
+    const bool keypad = e->modifiers().testFlag(Qt::KeypadModifier);
+    const bool ctrl = mods == Qt::ControlModifier;
+    const bool writable = !view->isReadOnly();
+
+    // The window sees the key first.
+    if (ctrl)
+        CtrlHeld = true;
+
+    // A read-only document is never marked modified by a key: nothing of it changes, and a
+    // modified read-only document could not be closed.
+    if (vk == VkInsert && mods == Qt::ShiftModifier) {
+        if (writable)
+            MarkModified();
+    } else if (mods != Qt::AltModifier && marksModified(vk) && !CtrlHeld && writable) {
+        MarkModified();
+    }
+    if (ctrl)
+        CtrlHeld = true;
+
+    bool handled = false;
+    if (ctrl && keypad && (vk == VkAdd || vk == VkSubtract)) {
+        EditorView* active = activeView();
+        if (!active->isReadOnly()) {
+            active->replaceSelection(vk == VkAdd ? " ->" : " <-");
+            MarkModified();
+        }
+        handled = true;
+    } else if (ctrl && keypad && vk == VkMultiply) {
+        // The argument list of the last tip, closed, with the caret left in front of it.
+        EditorView* active = activeView();
+        if (qobject_cast<const RLexer*>(m_view->lexer()) && !m_host.readOnlyCommandChecked() && !active->isReadOnly()) {
+            const long start = active->selectionStart();
+            active->replaceSelection(encodeText(TipParameters + ')'));
+            active->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(start));
+            TipParameters.clear();
+            MarkModified();
+        }
+        handled = true;
+    }
+    // Delete word, delete line, delete to the line end in the default key table.
+    if (((ctrl && (vk == 'T' || vk == 'Y')) || (mods == (Qt::ControlModifier | Qt::ShiftModifier) && vk == 'Y'))
+        && writable)
+        MarkModified();
+    if (vk >= 1 && vk <= 300 && !keepsTipPanels(vk)) {
+        m_host.setStatusText(4, QString());
+        m_host.setStatusText(5, QString());
+    }
+    return handled;
+}
+
+bool TfrmEditor::handleKeyRelease(EditorView*, QKeyEvent* e)
+{
+    if (!CtrlHeld)
+        return false;
+    CtrlHeld = false;
+    if (vkFromQtKey(e->key(), e->modifiers()) != 'W')
+        return false;
+    command("menFileClose")->trigger(); // the close question applies
+    return true;
+}
+
+void TfrmEditor::DropFromToolPanel()
+{
+    m_host.dropDraggedItem();
+}
+
+} // namespace kest

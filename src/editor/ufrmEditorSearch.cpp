@@ -1,0 +1,317 @@
+// TfrmEditor: find, replace and go to — the dialogs, the search state and the runs on a view.
+#include "editor/ufrmEditor.h"
+
+#include "base/KestSettings.h"
+#include "base/MessageBox.h"
+#include "editor/DocumentHost.h"
+#include "editor/TextSearch.h"
+#include "editor/ufrmConfirmReplace.h"
+#include "editor/ufrmGotoBox.h"
+#include "editor/ufrmReplaceText.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+
+namespace kest {
+
+void TfrmEditor::createSearchCommands()
+{
+    auto add = [this](const char* name, const QString& caption, const QKeySequence& shortcut, auto run) {
+        QAction* action = addCommand(name, caption, shortcut);
+        connect(action, &QAction::triggered, this, run);
+        return action;
+    };
+    add("Find", tr("Find"), QKeySequence("Ctrl+F"), [this] { Find(); });
+    add("FindAgain", tr("Find again"), QKeySequence("F3"), [this] { FindAgain(); });
+    add("FindBackwards", tr("Find backwards"), QKeySequence("Shift+F3"), [this] { FindBackwards(); });
+    add("Replace", tr("Replace"), QKeySequence("Ctrl+R"), [this] { Replace(); });
+    add("actSearchAndReplace", tr("Search and replace"), QKeySequence("Ctrl+H"), [this] { SearchAndReplace(); });
+    add("GotoLine", tr("Go to"), QKeySequence("Ctrl+G"), [this] { GotoLine(); });
+    for (const char* name : {"Find", "Replace", "GotoLine"}) {
+        static const QHash<QString, QString> icons = {{"Find", "tbFind"}, {"Replace", "tbReplace"}, {"GotoLine", "tbGoto"}};
+        if (QAction* frame = m_host.frameAction(icons.value(name)))
+            command(name)->setIcon(frame->icon());
+    }
+
+    m_searchMenu->addAction(command("Find"));
+    m_searchMenu->addAction(command("FindAgain"));
+    if (QAction* inFiles = m_host.frameAction("actSearchInFiles"))
+        m_searchMenu->addAction(inFiles);
+    m_searchMenu->addAction(command("Replace"));
+    m_searchMenu->addAction(command("GotoLine"));
+}
+
+void TfrmEditor::Find()
+{
+    BackwardsRequested = false;
+    ShowSearchDialog(false);
+}
+
+void TfrmEditor::FindAgain()
+{
+    BackwardsRequested = false;
+    if (!SearchText.isEmpty())
+        DoSearchReplace(false, false);
+    else
+        ShowSearchDialog(false);
+}
+
+void TfrmEditor::FindBackwards()
+{
+    BackwardsRequested = true;
+    if (!SearchText.isEmpty())
+        DoSearchReplace(false, true);
+    else
+        ShowSearchDialog(false);
+}
+
+void TfrmEditor::Replace()
+{
+    if (m_view->isReadOnly()) {
+        ShowMessageBox(DocumentName + "\r\r" + "The file is set as read only." + "\r" + "Search/Replace will not work!",
+                       MessageKind::Warning);
+        return;
+    }
+    ShowSearchDialog(true);
+    command("FileSaveCmd")->setEnabled(true);
+    if (QAction* save = m_host.frameAction("tbSave"))
+        save->setEnabled(true);
+    UpdateCaption();
+}
+
+void TfrmEditor::SearchAndReplace()
+{
+    if (!SearchText.isEmpty())
+        DoSearchReplace(true, false);
+    else
+        ShowSearchDialog(true);
+}
+
+void TfrmEditor::GotoLine()
+{
+    TfrmGotoBox dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    EditorView* view = activeView();
+    view->goToLineColumn(dialog.line(), 1);
+    view->setFocus();
+}
+
+void TfrmEditor::ShowSearchDialog(bool replace)
+{
+    std::unique_ptr<TfrmSearchText> dialog =
+        replace ? std::make_unique<TfrmReplaceText>(this) : std::make_unique<TfrmSearchText>(this);
+    auto* replaceDialog = replace ? static_cast<TfrmReplaceText*>(dialog.get()) : nullptr;
+    dialog->setBackward(SearchBackwards || BackwardsRequested);
+    dialog->setCaseSensitive(SearchCaseSensitive);
+    dialog->setFromCaret(SearchFromCaret);
+    dialog->setSelectedOnly(SearchSelectionOnly);
+    dialog->setRegularExpression(SearchRegex);
+
+    // The search box starts from the caret: a selection within one line, else the word there.
+    SearchTextAtCaret = true;
+    QString text = SearchText;
+    if (SearchTextAtCaret) {
+        EditorView* view = activeView();
+        const long start = view->selectionStart(), end = view->selectionEnd();
+        auto lineOf = [view](long pos) {
+            return view->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos));
+        };
+        if (start != end && lineOf(start) == lineOf(end)) {
+            text = decodeBytes(view->textRange(start, end));
+        } else {
+            const auto [wordStart, wordEnd] = view->wordRangeAt(view->caretPosition());
+            text = decodeBytes(view->textRange(wordStart, wordEnd));
+        }
+    }
+    KestSettings& settings = m_host.settings();
+    dialog->setSearchHistory(settings.SearchTextHistory);
+    dialog->setSearchText(text);
+    if (replaceDialog) {
+        replaceDialog->setReplaceHistory(ReplaceHistory);
+        replaceDialog->setReplaceText(ReplaceText);
+    }
+    dialog->setWholeWords(SearchWholeWords);
+    if (dialog->exec() != QDialog::Accepted)
+        return;
+
+    // Find backwards shows the dialog set to Backward without making that the window's
+    // direction; its run still goes the way the dialog says.
+    const bool backwards = dialog->backward();
+    if (!BackwardsRequested)
+        SearchBackwards = backwards;
+    SearchCaseSensitive = dialog->caseSensitive();
+    SearchFromCaret = dialog->fromCaret();
+    SearchSelectionOnly = dialog->selectedOnly();
+    SearchWholeWords = dialog->wholeWords();
+    SearchRegex = dialog->regularExpression();
+    SearchText = dialog->searchText();
+    settings.SearchTextHistory = dialog->searchHistory();
+    if (replaceDialog) {
+        ReplaceText = replaceDialog->replaceText();
+        ReplaceHistory = replaceDialog->replaceHistory();
+    }
+    dialog.reset();
+
+    NextSearchFromCaret = SearchFromCaret;
+    if (!SearchText.isEmpty()) {
+        DoSearchReplace(replace, backwards);
+        NextSearchFromCaret = true;
+    }
+    SearchSettings& shared = settings.search;
+    shared.SearchBackwards = SearchBackwards;
+    shared.SearchCaseSensitive = SearchCaseSensitive;
+    shared.SearchFromCaret = SearchFromCaret;
+    shared.SearchSelectionOnly = SearchSelectionOnly;
+    shared.SearchTextAtCaret = SearchTextAtCaret;
+    shared.SearchWholeWords = SearchWholeWords;
+    shared.SearchRegex = SearchRegex;
+}
+
+const Utf8Text& TfrmEditor::searchTextOf(EditorView* view)
+{
+    // Find again on an unchanged text reuses the decoded text.
+    if (!m_searchCache || m_searchCacheView != view || m_searchCacheCount != view->changeCount()) {
+        m_searchCache.emplace(view->bytes());
+        m_searchCacheView = view;
+        m_searchCacheCount = view->changeCount();
+    }
+    return *m_searchCache;
+}
+
+int TfrmEditor::DoSearchReplace(bool replace, bool backwards)
+{
+    EditorView* view = activeView();
+    const TextSearch engine(SearchText, SearchOptions{SearchCaseSensitive, SearchWholeWords, SearchRegex});
+    if (!engine.isValid()) {
+        if (!engine.errorString().isEmpty())
+            ShowMessageBox(engine.errorString(), MessageKind::Error);
+        return 0;
+    }
+    const Utf8Text& text = searchTextOf(view);
+    const long selStart = view->selectionStart(), selEnd = view->selectionEnd();
+
+    // The scope: the selection when asked for and there is one, else the whole text; the start:
+    // the scope's edge for a whole-text search, else the caret side of the selection.
+    qsizetype begin = 0, end = text.text().size();
+    const bool inSelection = SearchSelectionOnly && selStart != selEnd;
+    if (inSelection) {
+        begin = text.unitOf(selStart);
+        end = text.unitOf(selEnd);
+    }
+    qsizetype from;
+    if (!NextSearchFromCaret || inSelection)
+        from = backwards ? end : begin;
+    else
+        from = std::clamp(text.unitOf(backwards ? selStart : selEnd), begin, end);
+
+    int found = 0;
+    if (replace) {
+        found = replaceRun(view, engine, text, begin, end, from, backwards);
+    } else {
+        const TextMatch match = backwards ? engine.findBackward(text.text(), begin, from)
+                                          : engine.findForward(text.text(), from, end);
+        if (match.found()) {
+            found = 1;
+            const long start = text.byteOf(match.start), stop = text.byteOf(match.end());
+            view->selectRange(backwards ? stop : start, backwards ? start : stop);
+        }
+    }
+    if (found == 0) {
+        QApplication::beep();
+        ShowMessageBox("Text not found", MessageKind::Information);
+        const long at = backwards ? selStart : selEnd;
+        view->SendScintilla(QsciScintillaBase::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(at));
+    }
+    delete m_confirm;
+    m_confirm = nullptr;
+    return found;
+}
+
+int TfrmEditor::replaceRun(EditorView* view, const TextSearch& engine, const Utf8Text& decoded, qsizetype begin,
+                           qsizetype end, qsizetype from, bool backwards)
+{
+    const QString& text = decoded.text();
+    const QByteArray& bytes = decoded.bytes();
+    // Occurrences are found in the text as it was; a forward run shifts the later ones by what
+    // the replacements before them added.
+    long delta = 0;
+    long lastPos = -1;
+    bool all = false;
+    int found = 0;
+    const bool sameText = SearchText == ReplaceText;
+    const bool writable = !view->isReadOnly();
+    view->SendScintilla(QsciScintillaBase::SCI_BEGINUNDOACTION);
+    for (qsizetype at = from;;) {
+        const TextMatch match = backwards ? engine.findBackward(text, begin, at, true) : engine.findForward(text, at, end, true);
+        if (!match.found())
+            break;
+        ++found;
+        const long originalStart = decoded.byteOf(match.start), originalEnd = decoded.byteOf(match.end());
+        const long start = originalStart + delta, stop = originalEnd + delta;
+        int answer = sameText ? TfrmConfirmReplace::Skip : TfrmConfirmReplace::Replace;
+        if (!sameText && !all) {
+            view->selectRange(start, stop);
+            answer = confirmReplacement(view, start);
+        }
+        if (answer == TfrmConfirmReplace::Cancel)
+            break;
+        if (answer == TfrmConfirmReplace::ReplaceAll)
+            all = true;
+        if (answer != TfrmConfirmReplace::Skip && writable) {
+            // Groups come from the original bytes, so bytes that are no UTF-8 stay as they were.
+            QByteArray replacement;
+            if (engine.usesGroups()) {
+                expandReplacement(
+                    ReplaceText, match.groups.size(), [&](QStringView part) { replacement += encodeText(part); },
+                    [&](qsizetype n) {
+                        const TextSpan span = match.groups[n];
+                        if (span.start < 0)
+                            return;
+                        const long b = decoded.byteOf(span.start);
+                        replacement += bytes.mid(b, decoded.byteOf(span.start + span.length) - b);
+                    });
+            } else {
+                replacement = encodeText(ReplaceText);
+            }
+            view->replaceRange(start, stop, replacement);
+            lastPos = start + replacement.size();
+            if (!backwards)
+                delta += replacement.size() - (stop - start);
+        } else {
+            lastPos = backwards ? start : stop;
+        }
+        if (backwards) {
+            at = match.length > 0 ? match.start : match.start - 1;
+            if (at < begin)
+                break;
+        } else {
+            at = match.length > 0 ? match.end() : match.end() + 1;
+            if (at > end)
+                break;
+        }
+    }
+    view->SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
+    if (lastPos >= 0)
+        view->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(lastPos));
+    return found;
+}
+
+int TfrmEditor::confirmReplacement(EditorView* view, long start)
+{
+    if (!m_confirm)
+        m_confirm = new TfrmConfirmReplace(this);
+    m_confirm->setSearchText(SearchText);
+    m_confirm->adjustSize();
+    const auto x = static_cast<int>(view->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, start));
+    const auto y = static_cast<int>(view->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, start));
+    const auto lineHeight = static_cast<int>(view->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0UL));
+    const QPoint occurrence = view->viewport()->mapToGlobal(QPoint(x, y));
+    const QRect window(mapToGlobal(QPoint(0, 0)), size());
+    m_confirm->move(TfrmConfirmReplace::placement(m_confirm->size(), occurrence, occurrence.y(),
+                                                  occurrence.y() + lineHeight, window));
+    return m_confirm->exec();
+}
+
+} // namespace kest

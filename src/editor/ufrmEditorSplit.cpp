@@ -1,0 +1,173 @@
+// TfrmEditor: the split view — a second view of the same document above or beside the primary
+// one, the bar between them, and the settings both views share.
+#include "editor/ufrmEditor.h"
+
+#include "base/KestSettings.h"
+#include "editor/DocumentHost.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QLayout>
+#include <QMenu>
+#include <QSplitter>
+#include <QTimer>
+
+namespace kest {
+namespace {
+// Hands a double click on the split bar to the window's split timer.
+class SplitBarWatcher : public QObject {
+public:
+    SplitBarWatcher(QTimer* timer, QObject* parent) : QObject(parent), m_timer(timer) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            m_timer->start();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QTimer* m_timer;
+};
+} // namespace
+
+void TfrmEditor::createSplitCommands()
+{
+    // The context menu's hidden "Split window" item stands for the horizontal split.
+    m_splitItem = addCommand("pmenSplitWindow", tr("Split window"));
+    m_splitItem->setCheckable(true);
+    m_splitItem->setVisible(false);
+    connect(m_splitItem, &QAction::triggered, this, [this] { ToggleSplit(SplitKind::Horizontal); });
+    m_contextMenu->insertAction(command("actReload"), m_splitItem);
+
+    // A double click on the bar removes the split outside the bar's own event.
+    m_splitTimer = new QTimer(this);
+    m_splitTimer->setObjectName("timerSplit");
+    m_splitTimer->setSingleShot(true);
+    m_splitTimer->setInterval(5);
+    connect(m_splitTimer, &QTimer::timeout, this, [this] {
+        m_splitTimer->stop();
+        if (m_splitHorizontal)
+            ToggleSplit(SplitKind::Horizontal);
+        else if (m_splitVertical)
+            ToggleSplit(SplitKind::Vertical);
+    });
+}
+
+bool TfrmEditor::isSplit(SplitKind kind) const
+{
+    return kind == SplitKind::Horizontal ? m_splitHorizontal : m_splitVertical;
+}
+
+void TfrmEditor::updateSplitCommands()
+{
+    if (QAction* vertical = m_host.frameAction("actSplitWindowVert"))
+        vertical->setEnabled(!m_splitHorizontal);
+    if (QAction* horizontal = m_host.frameAction("actSplitWindowHoriz"))
+        horizontal->setEnabled(!m_splitVertical);
+}
+
+void TfrmEditor::ToggleSplit(SplitKind kind)
+{
+    // Only one kind of split at a time: the other kind's command waits until this one is off.
+    if (isSplit(kind == SplitKind::Horizontal ? SplitKind::Vertical : SplitKind::Horizontal))
+        return;
+    bool& flag = kind == SplitKind::Horizontal ? m_splitHorizontal : m_splitVertical;
+    flag = !flag;
+    if (kind == SplitKind::Horizontal)
+        m_splitItem->setChecked(flag);
+    updateSplitCommands();
+    if (flag)
+        createSecondView(kind);
+    else
+        removeSecondView();
+    ActiveViewName = QStringLiteral("synEditor");
+}
+
+void TfrmEditor::createSecondView(SplitKind kind)
+{
+    // Horizontal: the second view above the primary one, a 3-pixel bar; vertical: the second
+    // view at the right, a 1-pixel bar. The bar draws a tracking line while it is dragged and
+    // resizes the views when it is let go.
+    const bool horizontal = kind == SplitKind::Horizontal;
+    m_splitter = new QSplitter(horizontal ? Qt::Vertical : Qt::Horizontal, this);
+    m_splitter->setObjectName(horizontal ? "splEditorHoriz" : "splEditorVert");
+    m_splitter->setHandleWidth(horizontal ? 3 : 1);
+    m_splitter->setOpaqueResize(false);
+    m_splitter->setChildrenCollapsible(false);
+    const QSize size = m_view->size();
+
+    auto* second = new EditorView(m_splitter);
+    second->setFrameShape(QFrame::NoFrame);
+    second->setDocument(m_view->document());
+    layout()->replaceWidget(m_view, m_splitter);
+    if (horizontal) {
+        m_splitter->addWidget(second);
+        m_splitter->addWidget(m_view);
+    } else {
+        m_splitter->addWidget(m_view);
+        m_splitter->addWidget(second);
+    }
+    const int whole = horizontal ? size.height() : size.width();
+    m_splitter->setSizes({whole / 2, whole - whole / 2});
+    m_splitter->handle(1)->setObjectName("splEditorBar");
+    m_splitter->handle(1)->installEventFilter(new SplitBarWatcher(m_splitTimer, m_splitter));
+
+    setSecondView(second);
+    attachViewHandlers(second);
+    second->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(second, &QWidget::customContextMenuRequested, this,
+            [this, second](const QPoint& pos) { m_contextMenu->popup(second->mapToGlobal(pos)); });
+    shareViewSettings(second);
+    m_host.applyRememberedHighlighter(this);
+    const long caret = m_view->caretPosition();
+    second->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(caret));
+    m_view->setFocus();
+}
+
+void TfrmEditor::removeSecondView()
+{
+    EditorView* second = m_view2;
+    setSecondView(nullptr);
+    if (!m_splitter)
+        return;
+    layout()->replaceWidget(m_splitter, m_view);
+    m_view->setParent(this);
+    m_view->show();
+    delete second;
+    delete m_splitter;
+    m_splitter = nullptr;
+    m_view->setFocus();
+}
+
+void TfrmEditor::ApplyEditorSettings()
+{
+    // The View menu's special-characters and word-wrap commands keep their state over the options.
+    const bool special = m_view->optionBits() & EditorOption::ShowSpecialChars;
+    const bool wrap = m_view->wrapMode() != QsciScintilla::WrapNone;
+    const KestSettings& s = m_host.settings();
+    m_view->applyEditorSettings(s.editor, s.font);
+    m_view->setKeyBindings(s.keyBindings);
+    m_view->setShowSpecialChars(special);
+    m_view->setWordWrapOn(wrap);
+    m_host.editorLookChanged(m_view);
+    if (m_view2)
+        shareViewSettings(m_view2);
+}
+
+void TfrmEditor::shareViewSettings(EditorView* second)
+{
+    const KestSettings& s = m_host.settings();
+    second->applyEditorSettings(s.editor, s.font);
+    second->setKeyBindings(s.keyBindings);
+    second->setShowLineNumbers(m_view->showLineNumbers());
+    second->setShowSpecialChars(m_view->optionBits() & EditorOption::ShowSpecialChars);
+    second->setWordWrapOn(m_view->wrapMode() != QsciScintilla::WrapNone);
+    second->setActiveLineColor(m_view->activeLineColor());
+    second->setReadOnly(m_view->isReadOnly());
+    second->setLineSelectionMode(m_view->lineSelectionMode());
+    m_host.editorLookChanged(second);
+}
+
+} // namespace kest

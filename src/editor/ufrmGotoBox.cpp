@@ -1,0 +1,56 @@
+// TfrmGotoBox: layout of the go-to dialog.
+#include "editor/ufrmGotoBox.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <climits>
+
+namespace kest {
+
+TfrmGotoBox::TfrmGotoBox(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName("frmGotoBox");
+    setWindowTitle(tr("Go to line number"));
+    m_line = new QSpinBox(this);
+    m_line->setObjectName("spLine");
+    m_line->setRange(INT_MIN, INT_MAX);
+    m_line->setValue(1);
+    m_line->setMinimumWidth(120);
+    auto* label = new QLabel(tr("Line number"), this);
+    label->setBuddy(m_line);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(tr("OK"));
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    buttons->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(label);
+    row->addWidget(m_line, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(row);
+    layout->addWidget(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    m_line->setFocus();
+    m_line->selectAll();
+}
+
+int TfrmGotoBox::line() const
+{
+    return m_line->value();
+}
+
+void TfrmGotoBox::setLine(int line)
+{
+    m_line->setValue(line);
+}
+
+} // namespace kest
