@@ -18,6 +18,8 @@
 #include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QListView>
+#include <QTreeView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
@@ -55,13 +57,14 @@ TfrmKestMain::TfrmKestMain(SettingsStore& store, TdmSyn& syn, QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(m_mdi, 1);
     layout->addWidget(m_tabs);
-    setCentralWidget(m_centre);
+    createToolPanel();
 
     createActions();
     connectEditingCommands();
     createMenus();
     createToolBars();
     createStatusBar();
+    connectToolPanelCommands();
 
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &TfrmKestMain::onSubWindowActivated);
     connect(m_tabs, &QTabBar::currentChanged, this, &TfrmKestMain::onTabChanged);
@@ -129,6 +132,7 @@ void TfrmKestMain::applySettings()
     applyTabPosition();
     action("actTabsVisible")->setChecked(s.app.ViewTabs);
     m_tabs->setVisible(s.app.ViewTabs);
+    applyToolPanelSettings();
 
     // The editor options: tab indent always on, dropped files always reach the frame.
     s.editor.WantTabs = true;
@@ -185,6 +189,7 @@ void TfrmKestMain::collectSettings()
         s.app.bars[n].left = bar->x();
         s.app.bars[n].top = bar->y();
     }
+    collectToolPanelSettings();
     s.app.AlwaysOnTop = action("actAlwaysOnTop")->isChecked() ? 1 : 0;
     s.app.ViewTabs = action("actTabsVisible")->isChecked();
     s.MRU = m_recentFiles.entries();
@@ -253,14 +258,28 @@ void TfrmKestMain::changeEvent(QEvent* e)
     QMainWindow::changeEvent(e);
 }
 
+namespace {
+// A drag from the tool panel's file list or the project tree (not from a file manager).
+bool isToolPanelDrag(const QDropEvent* event)
+{
+    QObject* source = event->source();
+    return qobject_cast<QTreeView*>(source) || qobject_cast<QListView*>(source);
+}
+} // namespace
+
 void TfrmKestMain::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->mimeData()->hasUrls())
+    if (isToolPanelDrag(event) || event->mimeData()->hasUrls())
         event->acceptProposedAction();
 }
 
 void TfrmKestMain::dropEvent(QDropEvent* event)
 {
+    if (isToolPanelDrag(event)) {
+        event->acceptProposedAction();
+        dropDraggedItem();
+        return;
+    }
     // Files from a file manager: every existing file, in drop order; folders are ignored.
     QStringList paths;
     for (const QUrl& url : event->mimeData()->urls()) {

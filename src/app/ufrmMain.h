@@ -25,6 +25,7 @@ class QToolButton;
 namespace kest {
 
 class DocumentTabBar;
+class ToolPanel;
 class SettingsStore;
 class TdmSyn;
 class TfrmEditor;
@@ -59,6 +60,7 @@ public:
     QString statusText(int panel) const;
     QAction* action(const QString& name) const;
     QComboBox* syntaxBox() const { return m_cbSyntax; }
+    ToolPanel* toolPanel() const { return m_toolPanel; }
     const RecentList& recentFiles() const { return m_recentFiles; }
     const FileTypeFilterSet& fileTypes() const { return *m_fileTypes; }
 
@@ -129,6 +131,12 @@ private:
     void applySettings();
     void collectSettings();
     void writeStartupSettings();
+    // The tool panel (ufrmMainTools.cpp).
+    void createToolPanel();
+    void connectToolPanelCommands();
+    void applyToolPanelSettings();
+    void collectToolPanelSettings();
+    void setToolPanelSide(bool right);
     void arrangeBand();
 
     // Documents and tabs (ufrmMainDocuments.cpp).
@@ -172,6 +180,8 @@ private:
     QMdiArea* m_mdi = nullptr;
     DocumentTabBar* m_tabs = nullptr;
     QWidget* m_centre = nullptr;
+    ToolPanel* m_toolPanel = nullptr;
+    class QSplitter* m_splTools = nullptr;
     std::array<QLabel*, 6> m_panels{};
     QTimer* m_timerStartNewFile = nullptr;
     QComboBox* m_cbSyntax = nullptr;

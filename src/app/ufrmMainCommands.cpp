@@ -208,6 +208,9 @@ void TfrmKestMain::createActions()
 
     addToggle("actToolsVisible", tr("Visible"), true, "system-file-manager", QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Slash));
     addAction("actToolsAlign", tr("Align tools at rigth"), "format-justify-right");
+    auto* sides = new QActionGroup(this);
+    sides->addAction(addToggle("actToolsLeft", tr("Left"), true, {}, QKeySequence("Ctrl+Alt+Left")));
+    sides->addAction(addToggle("actToolsRight", tr("Right"), false, {}, QKeySequence("Ctrl+Alt+Right")));
 
     addAction("tbFilter", tr("Filter"), "format-indent-more")->setEnabled(false);
     addAction("actPlay", tr("Play"), "media-playback-start")->setEnabled(false);
@@ -301,6 +304,9 @@ void TfrmKestMain::createMenus()
     m_viewMenu->setObjectName("menView");
     QMenu* tools = m_viewMenu->addMenu(tr("Tools panel"));
     tools->addAction(action("actToolsVisible"));
+    QMenu* toolsPosition = tools->addMenu(tr("Position"));
+    toolsPosition->addAction(action("actToolsLeft"));
+    toolsPosition->addAction(action("actToolsRight"));
     m_toolBarsMenu = m_viewMenu->addMenu(tr("Toolbars"));
     m_toolBarsMenu->setObjectName("menViewToolbars");
     QMenu* tabs = m_viewMenu->addMenu(tr("Tabs"));

@@ -1,6 +1,7 @@
 // The main window with its documents: names, markers, saving, closing, opening rules.
 #include "app/DocumentTabBar.h"
 #include "app/SettingsStore.h"
+#include "app/ToolPanel.h"
 #include "app/ufrmMain.h"
 #include "base/Folders.h"
 #include "base/MessageBox.h"
@@ -10,6 +11,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QTabWidget>
 #include <QRegularExpression>
 #include <QFile>
 #include <QMdiArea>
@@ -74,6 +76,8 @@ private slots:
     void settingsAppliedAtStart();
     void highlighterFollowsFileAndChoice();
     void syntaxMenuAndBoxFollowEachOtherWithoutDocument();
+    void toolPanelListsByFileType();
+    void toolPanelSideAndVisibilitySurviveRestart();
 
 private:
     TfrmKestMain* makeWindow();
@@ -504,6 +508,48 @@ void TestMainWindow::syntaxMenuAndBoxFollowEachOtherWithoutDocument()
     emit main->syntaxBox()->activated(main->syntaxBox()->currentIndex());
     QVERIFY(setItem(main, "SQL")->isChecked());
     QVERIFY(main->documents().isEmpty());
+}
+
+void TestMainWindow::toolPanelListsByFileType()
+{
+    TfrmKestMain* main = makeWindow();
+    for (const char* name : {"a.r", "b.q", "c.txt", "d.c", "e.xyz"})
+        file(name);
+    ToolPanel* panel = main->toolPanel();
+    panel->fileTypeBox()->setCurrentIndex(0); // R and S files
+    panel->setFolder(m_work->path());
+    QStringList listed;
+    for (int i = 0; i < panel->fileList()->count(); ++i)
+        listed << panel->fileList()->item(i)->text();
+    QCOMPARE(listed, QStringList({"a.r", "b.q"}));
+    panel->fileTypeBox()->setCurrentIndex(3); // All files
+    QCOMPARE(panel->fileList()->count(), 5);
+
+    // A double click opens a recognised file and refuses an unknown type.
+    Answers answers;
+    auto itemNamed = [&](const QString& name) {
+        return panel->fileList()->findItems(name, Qt::MatchExactly).value(0);
+    };
+    emit panel->fileList()->itemDoubleClicked(itemNamed("d.c"));
+    QCOMPARE(main->activeDocument()->DocumentName, m_work->filePath("d.c"));
+    emit panel->fileList()->itemDoubleClicked(itemNamed("e.xyz"));
+    QCOMPARE(answers.seen.value(0), m_work->filePath("e.xyz") + "\r\rKest-R does not recognize the filetype!");
+    QCOMPARE(main->documents().size(), 1);
+}
+
+void TestMainWindow::toolPanelSideAndVisibilitySurviveRestart()
+{
+    TfrmKestMain* main = makeWindow();
+    main->action("actToolsRight")->trigger();
+    main->action("actToolsVisible")->trigger();
+    QVERIFY(!main->toolPanel()->isVisible());
+    QVERIFY(main->close());
+    delete m_main;
+    main = makeWindow();
+    QVERIFY(main->action("actToolsRight")->isChecked());
+    QVERIFY(!main->action("actToolsVisible")->isChecked());
+    QVERIFY(!main->toolPanel()->isVisible());
+    QCOMPARE(main->settings().app.ToolsPos, 4);
 }
 
 QTEST_MAIN(TestMainWindow)
