@@ -280,16 +280,21 @@ void TfrmKestMain::dropEvent(QDropEvent* event)
         dropDraggedItem();
         return;
     }
+    event->acceptProposedAction();
+    openDroppedUrls(event->mimeData()->urls());
+}
+
+void TfrmKestMain::openDroppedUrls(const QList<QUrl>& urls)
+{
     // Files from a file manager: every existing file, in drop order; folders are ignored.
     QStringList paths;
-    for (const QUrl& url : event->mimeData()->urls()) {
+    for (const QUrl& url : urls) {
         if (!url.isLocalFile())
             continue;
         const QFileInfo info(url.toLocalFile());
         if (info.isFile())
             paths << info.absoluteFilePath();
     }
-    event->acceptProposedAction();
     for (const QString& path : std::as_const(paths))
         OpenFileAtLine(path, 0);
 }

@@ -43,6 +43,8 @@ public:
     void OpenFileAtLine(const QString& path, int line);
     void OpenInstallFile(const QString& relativePath);
     void openStartupEntry(const QString& entry);
+    // Files dropped from a file manager.
+    void openDroppedUrls(const QList<QUrl>& urls);
     // Brings the application to the front, restoring it when minimised.
     void bringToFront();
 

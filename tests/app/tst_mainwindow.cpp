@@ -53,6 +53,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
 class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void untitledNumbering();
@@ -77,6 +78,9 @@ private slots:
     void highlighterFollowsFileAndChoice();
     void syntaxMenuAndBoxFollowEachOtherWithoutDocument();
     void toolPanelListsByFileType();
+    void blankFileOnlyWithoutStartupFiles();
+    void droppedFilesOpenFoldersDoNot();
+    void installFileOpensOrWarns();
     void toolPanelSideAndVisibilitySurviveRestart();
 
 private:
@@ -89,6 +93,11 @@ private:
     TdmSyn m_syn;
     TfrmKestMain* m_main = nullptr;
 };
+
+void TestMainWindow::initTestCase()
+{
+    setInstallFolderForTesting(KEST_BUILD_DIR);
+}
 
 void TestMainWindow::init()
 {
@@ -550,6 +559,46 @@ void TestMainWindow::toolPanelSideAndVisibilitySurviveRestart()
     QVERIFY(!main->action("actToolsVisible")->isChecked());
     QVERIFY(!main->toolPanel()->isVisible());
     QCOMPARE(main->settings().app.ToolsPos, 4);
+}
+
+void TestMainWindow::blankFileOnlyWithoutStartupFiles()
+{
+    m_syn.StartupDone = false;
+    m_main = new TfrmKestMain(*m_store, m_syn);
+    m_main->show();
+    QTRY_COMPARE(m_main->documents().size(), 1);
+    QCOMPARE(m_main->activeDocument()->DocumentName, QString("Untitled1"));
+    QVERIFY(m_syn.StartupDone);
+    // A start with files (StartupDone already set) gets none.
+    delete m_main;
+    m_main = new TfrmKestMain(*m_store, m_syn);
+    m_main->show();
+    QTest::qWait(400);
+    QCOMPARE(m_main->documents().size(), 0);
+}
+
+void TestMainWindow::droppedFilesOpenFoldersDoNot()
+{
+    TfrmKestMain* main = makeWindow();
+    const QString a = file("a.r"), b = file("b.txt");
+    QDir().mkpath(m_work->filePath("folder.r"));
+    main->openDroppedUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(m_work->filePath("folder.r")),
+                           QUrl::fromLocalFile(b), QUrl::fromLocalFile(m_work->filePath("gone.r"))});
+    QCOMPARE(main->documents().size(), 2);
+    QCOMPARE(main->documents()[0]->DocumentName, a);
+    QCOMPARE(main->activeDocument()->DocumentName, b);
+}
+
+void TestMainWindow::installFileOpensOrWarns()
+{
+    TfrmKestMain* main = makeWindow();
+    const QString faq = installFolder() + "doc/English/Kest-R_FAQ.txt";
+    QVERIFY2(QFile::exists(faq), qPrintable(faq));
+    main->OpenInstallFile("\\doc\\English\\Kest-R_FAQ.txt");
+    QCOMPARE(main->activeDocument()->DocumentName, faq);
+    Answers answers;
+    main->OpenInstallFile("\\doc\\English\\missing.txt");
+    QCOMPARE(answers.seen.value(0), installFolder() + "doc/English/missing.txt\r\rThe file was not found.\rPlease, reinstall the program!");
 }
 
 QTEST_MAIN(TestMainWindow)
