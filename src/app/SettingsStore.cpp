@@ -35,13 +35,7 @@ bool SettingsStore::ensureFolder()
 
 KestSettings SettingsStore::read()
 {
-    // A pending restore replaces the live files, then the staging folder is emptied.
-    const QString restore = restoreFolder();
-    if (QDir(restore).exists()) {
-        replaceFile(restore + "Kest.ini", iniPath());
-        replaceFile(restore + "Shortcuts.kest", shortcutsPath());
-        QDir(restore).removeRecursively();
-    }
+    applyPendingRestore();
     // A complete Kest.tmp means a start-up rewrite was cut short before its rename.
     if (QFile::exists(tmpPath()))
         replaceFile(tmpPath(), iniPath());
@@ -58,6 +52,32 @@ KestSettings SettingsStore::read()
         m_shortcutsDamaged = !decoded.complete;
     }
     return settings;
+}
+
+void SettingsStore::applyPendingRestore()
+{
+    // A restore is pending when both staged files are there; a half-staged one is dropped.
+    m_restoreFailures.clear();
+    const QString restore = restoreFolder();
+    if (!QDir(restore).exists())
+        return;
+    const QString stagedIni = restore + "Kest.ini", stagedKeys = restore + "Shortcuts.kest";
+    if (QFile::exists(stagedIni) && QFile::exists(stagedKeys)) {
+        if (!replaceFile(stagedIni, iniPath()))
+            m_restoreFailures << QStringLiteral("The update of the file Kest.ini was not done successfully!");
+        if (!replaceFile(stagedKeys, shortcutsPath()))
+            m_restoreFailures << QStringLiteral("The update of the file Shortcuts.kest was not done successfully!");
+    }
+    QDir(restore).removeRecursively();
+}
+
+bool SettingsStore::writeBackup(const QString& folder, const KestSettings& settings, QString* error) const
+{
+    const QString base = folder.endsWith('/') ? folder : folder + '/';
+    QFile::remove(base + "Kest.bkp");
+    QFile::remove(base + "Shortcuts.bkp");
+    return startupRewrite(settings).saveAs(base + "Kest.bkp", error)
+        && writeFileAtomically(base + "Shortcuts.bkp", encodeKeyBindings(settings.keyBindings), error);
 }
 
 bool SettingsStore::writeStartup(const KestSettings& settings, QString* error)

@@ -5,6 +5,7 @@
 #include "base/KestSettings.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace kest {
 
@@ -25,6 +26,12 @@ public:
     KestSettings read();
     // True when the last read found a damaged Shortcuts.kest (what was valid was kept).
     bool shortcutsDamaged() const { return m_shortcutsDamaged; }
+    // Warnings of the last read's restore (a staged file that could not replace the live one).
+    const QStringList& restoreFailures() const { return m_restoreFailures; }
+
+    // A backup: the settings as the start-up rewrite writes them into folder/Kest.bkp and the
+    // key bindings into folder/Shortcuts.bkp.
+    bool writeBackup(const QString& folder, const KestSettings& settings, QString* error = nullptr) const;
 
     // Creates the data folder when missing; false when it cannot be created.
     bool ensureFolder();
@@ -41,8 +48,11 @@ public:
     QString folderErrorText() const;
 
 private:
+    void applyPendingRestore();
+
     QString m_folder;
     bool m_shortcutsDamaged = false;
+    QStringList m_restoreFailures;
 };
 
 } // namespace kest

@@ -87,6 +87,8 @@ TfrmKestMain::TfrmKestMain(SettingsStore& store, TdmSyn& syn, QWidget* parent)
     action("actShowSpecialChars")->setChecked(false);
 
     m_settings = m_store.read();
+    for (const QString& failure : m_store.restoreFailures())
+        ShowMessageBox(failure, MessageKind::Warning);
     if (m_settings.keyBindings.empty())
         m_settings.keyBindings = EditorCommand::defaultBindings();
     applySettings();

@@ -1,4 +1,5 @@
 // TfrmKestMain: the frame's commands, menus, tool bars and status bar.
+#include "app/BackupRestore.h"
 #include "app/DocumentTabBar.h"
 #include "app/ufrmMain.h"
 #include "base/Icons.h"
@@ -11,6 +12,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -192,6 +194,20 @@ void TfrmKestMain::createActions()
             [this](bool on) { m_settings.app.OpenMaxed = on; });
 
     addAction("actShowAppOptions", tr("Application..."), "preferences-system")->setEnabled(false);
+    connect(addAction("actBackupOptions", tr("Backup"), "document-save-as"), &QAction::triggered, this, [this] {
+        const QString folder = QFileDialog::getExistingDirectory(this, tr("Choose below a directory for backup:"),
+                                                                 m_settings.app.LastPath);
+        if (!folder.isEmpty()) {
+            collectSettings();
+            backupOptions(m_store, m_settings, folder);
+        }
+    });
+    connect(addAction("actRestoreOptions", tr("Restore"), "document-open"), &QAction::triggered, this, [this] {
+        const QString folder = QFileDialog::getExistingDirectory(
+            this, tr("Choose below a directory with a prior backup:"), m_settings.app.LastPath);
+        if (!folder.isEmpty())
+            restoreOptions(m_store, folder);
+    });
     addAction("actShowEditorOptions", tr("Editor..."), "preferences-desktop")->setEnabled(false);
     connect(addAction("actSyntaxColors", tr("Colors preferences"), "preferences-desktop-theme"), &QAction::triggered,
             this, [this] {
@@ -285,6 +301,9 @@ void TfrmKestMain::createMenus()
     QMenu* startup = m_optionsMenu->addMenu(tr("Start up"));
     startup->addAction(action("actStartWithNewFile"));
     startup->addAction(action("actOpenMaxed"));
+    QMenu* backup = m_optionsMenu->addMenu(tr("Backup / Restore system options"));
+    backup->addAction(action("actBackupOptions"));
+    backup->addAction(action("actRestoreOptions"));
     m_optionsMenu->addSeparator();
     m_optionsMenu->addAction(action("actAlwaysOnTop"));
     m_optionsMenu->addAction(action("ToggleReadOnly"));

@@ -1,5 +1,7 @@
 // The data folder's files: first start, Kest.tmp recovery, restore, damaged key bindings.
+#include "app/BackupRestore.h"
 #include "app/SettingsStore.h"
+#include "base/MessageBox.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +19,9 @@ private slots:
     void damagedShortcutsKeepWhatIsValid();
     void closeWriteKeepsToolBarSections();
     void folderThatCannotBeCreated();
+    void halfStagedRestoreIsDropped();
+    void backupThenRestoreReproducesSettings();
+    void backupIntoUnwritableFolder();
 
 private:
     static void write(const QString& path, const QByteArray& bytes)
@@ -109,6 +114,74 @@ void TestSettingsStore::folderThatCannotBeCreated()
     QVERIFY(!store.writeStartup(KestSettings{}, &error));
     QVERIFY(error.contains("The path above is no allowed for your system previleges."));
     QVERIFY(!store.writeClose(KestSettings{}));
+}
+
+namespace {
+struct Answers {
+    QStringList seen;
+    Answers()
+    {
+        setMessageResponder([this](const MessageRequest& r) {
+            seen << r.text;
+            return QMessageBox::Ok;
+        });
+    }
+    ~Answers() { setMessageResponder(nullptr); }
+};
+} // namespace
+
+void TestSettingsStore::halfStagedRestoreIsDropped()
+{
+    QTemporaryDir dir, backup;
+    SettingsStore store(dir.path());
+    write(store.iniPath(), "[App Settings]\nMaxFiles=2\n");
+    write(backup.filePath("Kest.bkp"), "[App Settings]\nMaxFiles=5\n");
+    Answers answers;
+    QVERIFY(!restoreOptions(store, backup.path()));
+    QVERIFY(answers.seen.value(0).endsWith("A backup (Shortcuts.bkp) of the file Shortcuts.kest\rwas not found in the path above!"));
+    QCOMPARE(answers.seen.value(1), QString("The ini files was not successfully restored!"));
+    QCOMPARE(store.read().app.MaxFiles, 2);
+    // A half-staged folder left by anything else is discarded at start too.
+    write(store.restoreFolder() + "Kest.ini", "[App Settings]\nMaxFiles=7\n");
+    QCOMPARE(store.read().app.MaxFiles, 2);
+    QVERIFY(!QDir(store.restoreFolder()).exists());
+}
+
+void TestSettingsStore::backupThenRestoreReproducesSettings()
+{
+    QTemporaryDir dir, backup;
+    SettingsStore store(dir.path());
+    KestSettings s;
+    s.form = {5, 6, 640, 480, 0};
+    s.print.LineNumber = true;
+    s.editor.GutterAutoSize = false;
+    s.RToolbarVisible = false;
+    s.MRU = {"/a.r"};
+    s.keyBindings = {{'Q', 4, 0, 0, 199}};
+    Answers answers;
+    backupOptions(store, s, backup.path());
+    QVERIFY(answers.seen.value(0).endsWith("was done successfully in the path above!"));
+    QVERIFY(restoreOptions(store, backup.path()));
+    QCOMPARE(answers.seen.value(1), QString("The ini files was successfully restored.\rThe application must be restarted!"));
+    QVERIFY(store.writeClose(KestSettings{})); // the running program writes its old settings
+    const KestSettings back = store.read();
+    QCOMPARE(back.form, s.form);
+    QCOMPARE(back.print, s.print);
+    QCOMPARE(back.editor, s.editor);
+    QCOMPARE(back.RToolbarVisible, false);
+    QCOMPARE(back.MRU, s.MRU);
+    QCOMPARE(back.keyBindings, s.keyBindings);
+}
+
+void TestSettingsStore::backupIntoUnwritableFolder()
+{
+    QTemporaryDir dir;
+    write(dir.filePath("plainfile"), "x");
+    SettingsStore store(dir.filePath("Kest"));
+    Answers answers;
+    backupOptions(store, KestSettings{}, dir.filePath("plainfile"));
+    QVERIFY(answers.seen.value(0).contains("Tha path above is no allowed for your system previleges."));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"plainfile"});
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)
