@@ -239,9 +239,10 @@ void ParameterTipProposal::showTip(const QString& item, const TipCall& call, boo
     m_view.SendScintilla(QsciScintillaBase::SCI_STYLESETSIZE, QsciScintillaBase::STYLE_CALLTIP, long(TipFontPoints));
     m_view.SendScintilla(QsciScintillaBase::SCI_STYLESETBACK, QsciScintillaBase::STYLE_CALLTIP,
                          colourOf(palette.color(QPalette::ToolTipBase)));
+    // The call tip cannot embolden a range: the parameter under the caret stands out by colour.
     m_view.SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, QsciScintillaBase::STYLE_CALLTIP,
-                         colourOf(palette.color(QPalette::ToolTipText)));
-    m_view.SendScintilla(QsciScintillaBase::SCI_CALLTIPSETFOREHLT, colourOf(QColor(0, 0, 160)));
+                         colourOf(QColor(96, 96, 96)));
+    m_view.SendScintilla(QsciScintillaBase::SCI_CALLTIPSETFOREHLT, colourOf(QColor(0, 0, 208)));
 
     long line = 0, lineStart = 0;
     const QString before = textBeforeCaret(&line, &lineStart);
