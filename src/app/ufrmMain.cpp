@@ -3,9 +3,11 @@
 
 #include "app/DocumentTabBar.h"
 #include "app/SettingsStore.h"
+#include "app/ufrmAppOptions.h"
 #include "base/Folders.h"
 #include "base/Icons.h"
 #include "base/MessageBox.h"
+#include "base/WinColor.h"
 #include "editor/EditorCommands.h"
 #include "editor/ufrmEditor.h"
 #include "rlang/SynFileTypes.h"
@@ -18,6 +20,7 @@
 #include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QListView>
 #include <QTreeView>
 #include <QMdiArea>
@@ -135,6 +138,7 @@ void TfrmKestMain::applySettings()
     action("actTabsVisible")->setChecked(s.app.ViewTabs);
     m_tabs->setVisible(s.app.ViewTabs);
     applyToolPanelSettings();
+    applyMenuLook();
 
     // The editor options: tab indent always on, dropped files always reach the frame.
     s.editor.WantTabs = true;
@@ -321,6 +325,50 @@ void TfrmKestMain::closeEvent(QCloseEvent* event)
     if (!m_store.writeClose(m_settings, &error))
         ShowMessageBox(m_store.ensureFolder() ? "Error : " + error : m_store.folderErrorText(), MessageKind::Error);
     event->accept();
+}
+
+void TfrmKestMain::showAppOptions()
+{
+    TfrmAppOptions dialog(m_settings, [this] { clearRecentFiles(); }, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    dialog.applyTo(m_settings);
+    applyMenuLook();
+    action("actWordWrap")->setChecked(m_settings.app.WordWrap);
+    const QColor activeLine = m_settings.app.HighlightActiveLine ? colorFromStored(m_settings.app.HighlightActiveLineColor) : QColor();
+    for (TfrmEditor* doc : documents()) {
+        doc->synEditor()->setActiveLineColor(activeLine);
+        if (doc->synEditor2())
+            doc->synEditor2()->setActiveLineColor(activeLine);
+        doc->SetWordWrap(m_settings.app.WordWrap);
+        doc->update();
+    }
+    emit appOptionsChanged();
+}
+
+void TfrmKestMain::clearRecentFiles()
+{
+    m_recentFiles.clear();
+    buildRecentFilesMenu(m_recentMenu);
+    m_recentFiles.fillMenu(m_openRecentDrop, m_settings.app.MaxFiles);
+    for (TfrmEditor* doc : documents())
+        buildRecentFilesMenu(doc->recentFilesMenu());
+}
+
+void TfrmKestMain::applyMenuLook()
+{
+    // The flat look: plain borders and a filled highlight instead of the style's own menus.
+    static const QString flat = QStringLiteral(
+        "QMenu { border: 1px solid palette(dark); padding: 2px; }"
+        "QMenu::item { padding: 3px 24px 3px 22px; }"
+        "QMenu::item:selected { background: palette(highlight); color: palette(highlighted-text); }"
+        "QMenu::separator { height: 1px; background: palette(mid); margin: 2px 4px; }");
+    const QString sheet = m_settings.app.Appearance ? flat : QString();
+    QList<QMenu*> menus = findChildren<QMenu*>();
+    for (TfrmEditor* doc : documents())
+        menus += doc->findChildren<QMenu*>();
+    for (QMenu* menu : menus)
+        menu->setStyleSheet(sheet);
 }
 
 void TfrmKestMain::showAbout()

@@ -101,7 +101,12 @@ public:
     void setSaveDialogHook(SaveDialogHook hook) { m_saveDialogHook = std::move(hook); }
     QString DefaultSaveExtension;
 
+    // The flat menu look of the Appearance setting, for the frame and every document's menus.
+    void applyMenuLook();
+
 signals:
+    // The application options changed (OK in their dialog): parts that keep a copy follow.
+    void appOptionsChanged();
     // A document window became active (or none is).
     void activeDocumentChanged(kest::TfrmEditor* document);
     // A drag of the project's root node (0) or of a group node (1) was dropped: the project
@@ -167,6 +172,8 @@ private:
     void applyTabPosition();
     void refreshWindowMenu();
     void showAbout();
+    void showAppOptions();
+    void clearRecentFiles();
 
     SettingsStore& m_store;
     TdmSyn& m_syn;

@@ -193,7 +193,8 @@ void TfrmKestMain::createActions()
     connect(addToggle("actOpenMaxed", tr("First file maximized"), true), &QAction::triggered, this,
             [this](bool on) { m_settings.app.OpenMaxed = on; });
 
-    addAction("actShowAppOptions", tr("Application..."), "preferences-system")->setEnabled(false);
+    connect(addAction("actShowAppOptions", tr("Application..."), "preferences-system"), &QAction::triggered, this,
+            &TfrmKestMain::showAppOptions);
     connect(addAction("actBackupOptions", tr("Backup"), "document-save-as"), &QAction::triggered, this, [this] {
         const QString folder = QFileDialog::getExistingDirectory(this, tr("Choose below a directory for backup:"),
                                                                  m_settings.app.LastPath);

@@ -358,6 +358,7 @@ void TfrmKestMain::enableDocumentCommands(bool on)
 void TfrmKestMain::documentCreated(TfrmEditor* document)
 {
     enableDocumentCommands(true);
+    applyMenuLook();
     if (!document->isReadOnly()) {
         document->command("FileSaveCmd")->setEnabled(true);
         action("actCloseAll")->setEnabled(true);

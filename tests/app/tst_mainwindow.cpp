@@ -2,6 +2,7 @@
 #include "app/DocumentTabBar.h"
 #include "app/SettingsStore.h"
 #include "app/ToolPanel.h"
+#include "app/ufrmAppOptions.h"
 #include "app/ufrmMain.h"
 #include "base/Folders.h"
 #include "base/MessageBox.h"
@@ -10,7 +11,11 @@
 #include "rlang/uDMSyn.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
 #include <QTabWidget>
 #include <QRegularExpression>
 #include <QFile>
@@ -81,6 +86,8 @@ private slots:
     void blankFileOnlyWithoutStartupFiles();
     void droppedFilesOpenFoldersDoNot();
     void installFileOpensOrWarns();
+    void appOptionsDialogRules();
+    void appOptionsApplyToDocuments();
     void toolPanelSideAndVisibilitySurviveRestart();
 
 private:
@@ -599,6 +606,58 @@ void TestMainWindow::installFileOpensOrWarns()
     Answers answers;
     main->OpenInstallFile("\\doc\\English\\missing.txt");
     QCOMPARE(answers.seen.value(0), installFolder() + "doc/English/missing.txt\r\rThe file was not found.\rPlease, reinstall the program!");
+}
+
+void TestMainWindow::appOptionsDialogRules()
+{
+    KestSettings s;
+    s.app.TriggerRPCP = "";
+    s.app.RAsServer = false;
+    TfrmAppOptions dialog(s, {});
+    QVERIFY(!dialog.enableServer()->isChecked());
+    QVERIFY(!dialog.delaySlider()->isEnabled());
+    dialog.enableServer()->setChecked(true);
+    QVERIFY(dialog.delaySlider()->isEnabled());
+    auto* trigger = dialog.findChild<QListWidget*>("lbTriggerRPCP");
+    QVERIFY(trigger->selectedItems().isEmpty());
+    KestSettings out = s;
+    dialog.applyTo(out);
+    QVERIFY(out.app.TriggerRPCP.isEmpty());
+    trigger->setCurrentRow(1);
+    dialog.applyTo(out);
+    QCOMPARE(out.app.TriggerRPCP, QString("Ctrl+Ins"));
+    QVERIFY(out.app.RAsServer);
+}
+
+void TestMainWindow::appOptionsApplyToDocuments()
+{
+    TfrmKestMain* main = makeWindow();
+    main->OpenFileAtLine(file("a.r"), 0);
+    main->OpenFileAtLine(file("b.r"), 0);
+    auto answer = [](bool ok, std::function<void(TfrmAppOptions*)> edit) {
+        QTimer::singleShot(0, [ok, edit] {
+            auto* dialog = qobject_cast<TfrmAppOptions*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            edit(dialog);
+            ok ? dialog->accept() : dialog->reject();
+        });
+    };
+    auto setWrap = [](TfrmAppOptions* d) { d->findChild<QCheckBox*>("cbWordWrap")->setChecked(true); };
+    answer(false, setWrap);
+    main->action("actShowAppOptions")->trigger();
+    QVERIFY(!main->action("actWordWrap")->isChecked());
+    for (TfrmEditor* doc : main->documents())
+        QCOMPARE(doc->synEditor()->wrapMode(), QsciScintilla::WrapNone);
+    answer(true, setWrap);
+    main->action("actShowAppOptions")->trigger();
+    QVERIFY(main->action("actWordWrap")->isChecked());
+    for (TfrmEditor* doc : main->documents())
+        QCOMPARE(doc->synEditor()->wrapMode(), QsciScintilla::WrapWord);
+    // "Clear MRU" acts at once, even when the dialog is then cancelled.
+    QCOMPARE(main->recentFiles().entries().size(), 2);
+    answer(false, [](TfrmAppOptions* d) { d->findChild<QPushButton*>("bbtClearMRU")->click(); });
+    main->action("actShowAppOptions")->trigger();
+    QVERIFY(main->recentFiles().entries().isEmpty());
 }
 
 QTEST_MAIN(TestMainWindow)
