@@ -154,16 +154,30 @@ private slots:
         QCOMPARE(m_beeps, beeps);
     }
 
+    void triggerKeystroke_data()
+    {
+        QTest::addColumn<QString>("keystroke");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Ctrl+D") << "Ctrl+D" << int(Qt::Key_D) << int(Qt::ControlModifier);
+        QTest::newRow("Ctrl+Ins") << "Ctrl+Ins" << int(Qt::Key_Insert) << int(Qt::ControlModifier);
+        QTest::newRow("Shift+Ctrl+Space")
+            << "Shift+Ctrl+Space" << int(Qt::Key_Space) << int(Qt::ShiftModifier | Qt::ControlModifier);
+    }
+
     void triggerKeystroke()
     {
+        QFETCH(QString, keystroke);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
         m_settings.RPCPAlways = false;
-        m_settings.TriggerRPCP = "Ctrl+D";
+        m_settings.TriggerRPCP = keystroke;
         m_proposal->applySettings(m_settings);
         QCOMPARE(m_proposal->triggerCharacters(), QString());
         QTest::keyClicks(m_view.get(), "mean(x, ");
         QTest::qWait(3 * ParameterTipProposal::TriggerDelayMs);
         QVERIFY(!m_proposal->isTipShown());
-        QTest::keyClick(m_view.get(), Qt::Key_D, Qt::ControlModifier);
+        QTest::keyClick(m_view.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QVERIFY(m_proposal->isTipShown());
         QCOMPARE(m_proposal->highlightedText(), QStringLiteral("trim = 0"));
         QCOMPARE(m_view->text(), QStringLiteral("mean(x, "));
