@@ -9,6 +9,7 @@
 #include "base/MessageBox.h"
 #include "base/WinColor.h"
 #include "editor/EditorCommands.h"
+#include "editor/ParameterTipProposal.h"
 #include "editor/ufrmEditor.h"
 #include "rlang/SynFileTypes.h"
 #include "rlang/uDMSyn.h"
@@ -341,6 +342,7 @@ void TfrmKestMain::showAppOptions()
         if (doc->synEditor2())
             doc->synEditor2()->setActiveLineColor(activeLine);
         doc->SetWordWrap(m_settings.app.WordWrap);
+        doc->synRPCP()->applySettings(m_settings.app);
         doc->update();
     }
     emit appOptionsChanged();
