@@ -1,0 +1,366 @@
+// The R commands' steps: scripts, pauses and the clipboard, in the order the console needs them.
+#include "rbridge/RConsoleSession.h"
+
+#include "base/MessageBox.h"
+#include "editor/EditorCommands.h"
+#include "editor/EditorView.h"
+#include "rbridge/KeyPlayer.h"
+#include "rbridge/KeyScriptText.h"
+#include "rbridge/RConsoleTitles.h"
+#include "rbridge/RDocument.h"
+#include "rbridge/RViewText.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+
+namespace kest {
+namespace {
+
+using Sci = QsciScintillaBase;
+
+bool clipboardHoldsText()
+{
+    return !QGuiApplication::clipboard()->text().isEmpty();
+}
+
+// A word typed as R code: control characters would be keys to the console (a tab asks for
+// completions), and as code a blank means the same.
+QString asTypedCode(QString word)
+{
+    for (QChar& c : word)
+        if (c.unicode() < 0x20)
+            c = QLatin1Char(' ');
+    return keyScriptForText(word);
+}
+
+} // namespace
+
+RConsoleSession::RConsoleSession(platform::Desktop& desktop, Wait wait)
+    : m_desktop(desktop)
+    , m_wait(wait ? std::move(wait) : Wait(&KeyPlayer::Wait))
+{
+}
+
+void RConsoleSession::setConsole(platform::WindowHandle handle, const QString& title)
+{
+    m_handle = handle;
+    m_title = title;
+}
+
+bool RConsoleSession::isCorvanta() const
+{
+    return isCorvantaConsole(m_title);
+}
+
+bool RConsoleSession::isSplus() const
+{
+    return isSplusConsole(m_title);
+}
+
+void RConsoleSession::sendKeys(const QString& script)
+{
+    KeyPlayer(m_desktop).SendKeys(script, true);
+}
+
+void RConsoleSession::pause(int ms)
+{
+    m_wait(ms);
+}
+
+QString RConsoleSession::printScript(const QString& word)
+{
+    return asTypedCode(word);
+}
+
+QString RConsoleSession::namesScript(const QString& word)
+{
+    return QStringLiteral("names{(}") + asTypedCode(word) + QStringLiteral("{)}");
+}
+
+QString RConsoleSession::helpScript(const QString& word)
+{
+    return QStringLiteral("help{(}") + keyScriptForText(rStringLiteral(word)) + QStringLiteral("{)}");
+}
+
+QString RConsoleSession::sourceScript(const QString& documentName)
+{
+    // Only native separators turn into "/": a backslash in a file name here is part of the name.
+    return QStringLiteral("source{(}") + keyScriptForText(rStringLiteral(QDir::fromNativeSeparators(documentName)))
+        + QStringLiteral("{)}");
+}
+
+// Shared steps.
+
+void RConsoleSession::SuspendCapsLock()
+{
+    CapsLockWasOn = false;
+    if (m_desktop.capsLock()) {
+        CapsLockWasOn = true;
+        m_desktop.setCapsLock(false);
+    }
+}
+
+void RConsoleSession::RestoreCapsLock()
+{
+    if (CapsLockWasOn)
+        m_desktop.setCapsLock(true);
+    CapsLockWasOn = false;
+}
+
+bool RConsoleSession::FocusConsole()
+{
+    if (!KeyPlayer(m_desktop).ActivateWindow(m_handle))
+        return false;
+    if (isMdiConsole(m_title)) {
+        sendKeys(QStringLiteral("%w1"));
+        pause(100);
+    }
+    return true;
+}
+
+QString RConsoleSession::SelectedWord(RDocument& document) const
+{
+    EditorView* view = document.wordView();
+    return view ? selectedWordOf(*view) : QString();
+}
+
+RConsoleSession::Selection RConsoleSession::selectionOf(const EditorView& view)
+{
+    return {view.SendScintilla(Sci::SCI_GETANCHOR), view.SendScintilla(Sci::SCI_GETCURRENTPOS)};
+}
+
+bool RConsoleSession::pasteAndRun(EditorView& view, Selection before, int corvantaPauseMs, int otherPauseMs)
+{
+    if (!FocusConsole()) {
+        m_clipboard.RestoreClipboard();
+        view.SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(before.anchor), before.caret);
+        return false;
+    }
+    sendKeys(QStringLiteral("^u"));
+    sendKeys(QStringLiteral("^v"));
+    // The console asks this program for the pasted text after the key: the pause comes before
+    // Enter, which would otherwise overtake the text.
+    pause(isCorvanta() ? corvantaPauseMs : otherPauseMs);
+    sendKeys(QStringLiteral("{ENTER}"));
+    m_clipboard.RestoreClipboard();
+    return true;
+}
+
+// Send to R.
+
+void RConsoleSession::SendFile(RDocument& document)
+{
+    if (!m_handle)
+        return;
+    SuspendCapsLock();
+    if (document.isModified())
+        document.save();
+    const QString script = sourceScript(document.DocumentName());
+    if (FocusConsole()) {
+        sendKeys(QStringLiteral("^u"));
+        sendKeys(script);
+        sendKeys(QStringLiteral("{ENTER}"));
+    }
+    RestoreCapsLock();
+}
+
+void RConsoleSession::SendSelection(RDocument& document)
+{
+    EditorView* view = document.synEditor();
+    if (!m_handle || !view)
+        return;
+    m_clipboard.SaveClipboard();
+    copySelection(*view);
+    pasteAndRun(*view, selectionOf(*view), 200, 100);
+}
+
+void RConsoleSession::SendAll(RDocument& document)
+{
+    EditorView* view = document.synEditor();
+    if (!m_handle || !view)
+        return;
+    m_clipboard.SaveClipboard();
+    // The whole text goes without selecting it, so the caret and the scroll position stay.
+    const Selection before = selectionOf(*view);
+    copyAll(*view);
+    view->SendScintilla(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(before.caret));
+    pasteAndRun(*view, before, 200, 100);
+}
+
+void RConsoleSession::SendLine(RDocument& document)
+{
+    EditorView* view = document.synEditor();
+    if (!m_handle || !view)
+        return;
+    m_clipboard.SaveClipboard();
+    const int line = caretLineNumber(*view);
+    const QString text = caretLineText(*view);
+    if (!text.isEmpty())
+        QGuiApplication::clipboard()->setText(text);
+    if (isCorvanta() && !clipboardHoldsText()) {
+        m_clipboard.RestoreClipboard();
+        putCaretAtLineStart(*view, line + 1);
+        return;
+    }
+    if (!FocusConsole()) {
+        m_clipboard.RestoreClipboard();
+        return;
+    }
+    // The copied line ends with its line break, which runs it: no Enter.
+    sendKeys(QStringLiteral("^u"));
+    pause(50);
+    sendKeys(QStringLiteral("^v"));
+    pause(isCorvanta() ? 100 : 50);
+    m_clipboard.RestoreClipboard();
+    putCaretAtLineStart(*view, line + 1);
+}
+
+void RConsoleSession::SendLinesToEndPage(RDocument& document)
+{
+    EditorView* view = document.synEditor();
+    if (!m_handle || !view)
+        return;
+    m_clipboard.SaveClipboard();
+    const Selection before = selectionOf(*view);
+    view->runEditorCommand(EditorCommand::Selection + EditorCommand::PageBottom);
+    copySelection(*view);
+    if (isCorvanta() && !clipboardHoldsText()) {
+        m_clipboard.RestoreClipboard();
+        return;
+    }
+    putCaretAtLineStart(*view, caretLineNumber(*view));
+    pasteAndRun(*view, before, 200, 50);
+}
+
+void RConsoleSession::sendCursorPart(RDocument& document, bool toEnd)
+{
+    EditorView* view = document.synEditor();
+    if (!m_handle || !view)
+        return;
+    m_clipboard.SaveClipboard();
+    const Selection before = selectionOf(*view);
+    // The line-end and line-start commands act on the whole line, wrapped or not.
+    view->runEditorCommand(EditorCommand::Selection + (toEnd ? EditorCommand::LineEnd : EditorCommand::LineStart));
+    copySelection(*view);
+    view->SendScintilla(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(before.caret));
+    pasteAndRun(*view, before, 200, 50);
+}
+
+void RConsoleSession::SendCursorToEndLine(RDocument& document)
+{
+    sendCursorPart(document, true);
+}
+
+void RConsoleSession::SendCursorToBeginningLine(RDocument& document)
+{
+    sendCursorPart(document, false);
+}
+
+void RConsoleSession::CurrentLineToTop(RDocument& document)
+{
+    if (EditorView* view = document.synEditor(); m_handle && view)
+        caretLineToTop(*view);
+}
+
+// Controlling R.
+
+void RConsoleSession::typeExpression(const QString& script)
+{
+    if (FocusConsole()) {
+        sendKeys(QStringLiteral("^u"));
+        sendKeys(script);
+        sendKeys(QStringLiteral("{ENTER}"));
+    }
+    RestoreCapsLock();
+}
+
+void RConsoleSession::wordCommand(RDocument& document, QString (*script)(const QString&))
+{
+    if (!m_handle)
+        return;
+    SuspendCapsLock();
+    const QString word = SelectedWord(document);
+    if (word.isEmpty()) {
+        ShowMessageBox(QString::fromLatin1(NoValidWordMessage), MessageKind::Information);
+        RestoreCapsLock();
+        return;
+    }
+    typeExpression(script(word));
+}
+
+void RConsoleSession::PrintVariableContent(RDocument& document)
+{
+    wordCommand(document, &printScript);
+}
+
+void RConsoleSession::ListVariableNames(RDocument& document)
+{
+    wordCommand(document, &namesScript);
+}
+
+void RConsoleSession::HelpSelectedWord(RDocument& document)
+{
+    wordCommand(document, &helpScript);
+}
+
+void RConsoleSession::ListAllObjects()
+{
+    if (!m_handle)
+        return;
+    SuspendCapsLock();
+    typeExpression(QStringLiteral("ls{(}{)}"));
+}
+
+void RConsoleSession::RemoveAllObjects()
+{
+    if (!m_handle)
+        return;
+    SuspendCapsLock();
+    typeExpression(isSplus() ? QStringLiteral("rm{(}list=ls{(}{)}{)}") : QStringLiteral("rm{(}list=ls{(}all=TRUE{)}{)}"));
+}
+
+void RConsoleSession::CloseAllGraphicDevices()
+{
+    if (!m_handle)
+        return;
+    SuspendCapsLock();
+    typeExpression(QStringLiteral("graphics.off{(}{)}"));
+}
+
+void RConsoleSession::Help()
+{
+    if (!m_handle)
+        return;
+    SuspendCapsLock();
+    typeExpression(QStringLiteral("help.start{(}update = FALSE{)}"));
+}
+
+void RConsoleSession::ClearConsole()
+{
+    if (!m_handle || !FocusConsole())
+        return;
+    sendKeys(QStringLiteral("^u"));
+    sendKeys(QStringLiteral("^l"));
+}
+
+void RConsoleSession::Escape()
+{
+    if (!m_handle || !FocusConsole())
+        return;
+    sendKeys(QStringLiteral("^u"));
+    sendKeys(QStringLiteral("{ESC}"));
+}
+
+void RConsoleSession::ClearAll()
+{
+    Escape();
+    pause(50);
+    RemoveAllObjects();
+    pause(50);
+    CloseAllGraphicDevices();
+    pause(100);
+    ClearConsole();
+}
+
+} // namespace kest

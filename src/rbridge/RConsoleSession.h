@@ -1,0 +1,102 @@
+// The send and control commands of the R menu as key scripts and clipboard pastes into the
+// console the last detection found.
+#pragma once
+
+#include "platform/desktop.h"
+#include "rbridge/ClipboardKeeper.h"
+
+#include <QString>
+#include <functional>
+
+namespace kest {
+
+class EditorView;
+class RDocument;
+
+// Every command first looks at the console handle and does nothing without one. A command
+// types only into the console: when the console cannot be brought forward (it has gone since
+// the last detection) nothing is typed, and Caps Lock and the clipboard are put back. Keys are
+// played with SendKeys(script, true); the pauses run the event loop without user input, so the
+// console can fetch the pasted text from this program meanwhile.
+class RConsoleSession {
+public:
+    using Wait = std::function<void(int ms)>;
+
+    // `wait` pauses between the steps (KeyPlayer::Wait when empty).
+    explicit RConsoleSession(platform::Desktop& desktop, Wait wait = {});
+
+    void setConsole(platform::WindowHandle handle, const QString& title);
+    platform::WindowHandle RWindowHandle() const { return m_handle; }
+    const QString& RWindowTitle() const { return m_title; }
+    bool isCorvanta() const;
+    bool isSplus() const;
+
+    // Send to R. The text always comes from the document's primary view.
+    void SendFile(RDocument& document);
+    void SendSelection(RDocument& document);
+    void SendAll(RDocument& document);
+    void SendLine(RDocument& document);
+    void SendLinesToEndPage(RDocument& document);
+    void SendCursorToEndLine(RDocument& document);
+    void SendCursorToBeginningLine(RDocument& document);
+    // Scrolls the caret's line to the top of the primary view (while a console is found); sends nothing.
+    void CurrentLineToTop(RDocument& document);
+
+    // Controlling R.
+    void PrintVariableContent(RDocument& document);
+    void ListVariableNames(RDocument& document);
+    void HelpSelectedWord(RDocument& document);
+    void ListAllObjects();
+    void RemoveAllObjects();
+    void CloseAllGraphicDevices();
+    void Help();
+    void ClearConsole();
+    void Escape();
+    void ClearAll();
+
+    // The shared steps.
+    void SuspendCapsLock();
+    void RestoreCapsLock();
+    // Brings the console forward (Alt+W 1 and a pause for an MDI console); false when it could
+    // not be activated, in which case nothing was typed.
+    bool FocusConsole();
+    QString SelectedWord(RDocument& document) const;
+
+    ClipboardKeeper& clipboard() { return m_clipboard; }
+    bool CapsLockWasOn = false;
+
+    // The scripts of the word commands: the word is typed as the exact text it is (script
+    // syntax characters escaped; tabs, which would ask R for completions, as blanks), and the
+    // help topic as an R string.
+    static QString printScript(const QString& word);
+    static QString namesScript(const QString& word);
+    static QString helpScript(const QString& word);
+    // source("path") for a document name: the path as an R string, typed exactly.
+    static QString sourceScript(const QString& documentName);
+
+private:
+    enum class Paste { Selection, All, LineEnd, LineStart };
+    void sendKeys(const QString& script);
+    void pause(int ms);
+    // The common tail of the paste commands: focus, Ctrl+U, Ctrl+V, pause, Enter, clipboard
+    // back. When the console cannot be focused the view gets its selection of `before` back.
+    struct Selection {
+        long anchor = 0;
+        long caret = 0;
+    };
+    static Selection selectionOf(const EditorView& view);
+    bool pasteAndRun(EditorView& view, Selection before, int corvantaPauseMs, int otherPauseMs);
+    void sendCursorPart(RDocument& document, bool toEnd);
+    void typeExpression(const QString& script);
+    void wordCommand(RDocument& document, QString (*script)(const QString&));
+
+    platform::Desktop& m_desktop;
+    Wait m_wait;
+    platform::WindowHandle m_handle = 0;
+    QString m_title;
+    ClipboardKeeper m_clipboard;
+};
+
+inline constexpr const char* NoValidWordMessage = "No valid word selected from the file!";
+
+} // namespace kest
