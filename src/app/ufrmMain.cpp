@@ -4,6 +4,7 @@
 #include "app/DocumentTabBar.h"
 #include "app/SettingsStore.h"
 #include "app/ufrmAppOptions.h"
+#include "app/ufrmEditorOptions.h"
 #include "base/Folders.h"
 #include "base/Icons.h"
 #include "base/MessageBox.h"
@@ -346,6 +347,35 @@ void TfrmKestMain::showAppOptions()
         doc->update();
     }
     emit appOptionsChanged();
+}
+
+void TfrmKestMain::showEditorOptions()
+{
+    EditorSettings& e = m_settings.editor;
+    m_settings.app.ShowLineNumbers = action("actShowLineNumbers")->isChecked();
+    if (TfrmEditor* doc = activeDocument())
+        e.Options = doc->synEditor()->optionBits();
+    if (action("actShowSpecialChars")->isChecked())
+        e.Options |= EditorOption::ShowSpecialChars;
+    else
+        e.Options &= ~EditorOption::ShowSpecialChars;
+    TfrmEditorOptionsDialog dialog(m_settings, m_settings.keyBindings, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    dialog.applyTo(m_settings);
+    e.Options |= EditorOption::TabIndent;
+    for (TfrmEditor* doc : documents()) {
+        for (EditorView* view : {doc->synEditor(), doc->synEditor2()}) {
+            if (!view)
+                continue;
+            view->applyEditorSettings(e, m_settings.font);
+            view->setKeyBindings(m_settings.keyBindings);
+            view->setShowLineNumbers(m_settings.app.ShowLineNumbers);
+            editorLookChanged(view);
+        }
+    }
+    action("actShowLineNumbers")->setChecked(m_settings.app.ShowLineNumbers);
+    action("actShowSpecialChars")->setChecked(e.Options & EditorOption::ShowSpecialChars);
 }
 
 void TfrmKestMain::clearRecentFiles()

@@ -173,6 +173,7 @@ private:
     void refreshWindowMenu();
     void showAbout();
     void showAppOptions();
+    void showEditorOptions();
     void clearRecentFiles();
 
     SettingsStore& m_store;

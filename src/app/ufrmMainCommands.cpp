@@ -209,7 +209,8 @@ void TfrmKestMain::createActions()
         if (!folder.isEmpty())
             restoreOptions(m_store, folder);
     });
-    addAction("actShowEditorOptions", tr("Editor..."), "preferences-desktop")->setEnabled(false);
+    connect(addAction("actShowEditorOptions", tr("Editor..."), "preferences-desktop"), &QAction::triggered, this,
+            &TfrmKestMain::showEditorOptions);
     connect(addAction("actSyntaxColors", tr("Colors preferences"), "preferences-desktop-theme"), &QAction::triggered,
             this, [this] {
                 TfrmSynColor dialog(&m_syn, m_cbSyntax->currentText(), this);

@@ -3,6 +3,7 @@
 #include "app/SettingsStore.h"
 #include "app/ToolPanel.h"
 #include "app/ufrmAppOptions.h"
+#include "app/ufrmEditorOptions.h"
 #include "app/ufrmMain.h"
 #include "base/Folders.h"
 #include "base/MessageBox.h"
@@ -13,7 +14,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QTreeWidget>
 #include <QPushButton>
 #include <QTimer>
 #include <QTabWidget>
@@ -88,6 +91,7 @@ private slots:
     void installFileOpensOrWarns();
     void appOptionsDialogRules();
     void appOptionsApplyToDocuments();
+    void editorOptionsRules();
     void toolPanelSideAndVisibilitySurviveRestart();
 
 private:
@@ -658,6 +662,39 @@ void TestMainWindow::appOptionsApplyToDocuments()
     answer(false, [](TfrmAppOptions* d) { d->findChild<QPushButton*>("bbtClearMRU")->click(); });
     main->action("actShowAppOptions")->trigger();
     QVERIFY(main->recentFiles().entries().isEmpty());
+}
+
+void TestMainWindow::editorOptionsRules()
+{
+    KestSettings s;
+    KeyBindingList keys = {{'A', 4, 0, 0, 199}, {'B', 4, 0, 0, 250}};
+    TfrmEditorOptionsDialog dialog(s, keys);
+    // Unreadable numbers fall back.
+    dialog.findChildren<QLineEdit*>().value(0)->setText("abc"); // edge column
+    for (QLineEdit* edit : dialog.findChildren<QLineEdit*>())
+        if (edit->text() == "2")
+            edit->setText("abc"); // tab width
+    KestSettings out = s;
+    dialog.applyTo(out);
+    QCOMPARE(out.editor.RightEdge, 80);
+    QCOMPARE(out.editor.TabWidth, 8);
+    QCOMPARE(out.editor.GutterAutoSize, s.editor.GutterAutoSize);
+    // A key already bound to another command is refused; the old binding stays.
+    Answers answers;
+    dialog.keyList()->setCurrentItem(dialog.keyList()->topLevelItem(1));
+    dialog.setCaptureKeys('A', 4);
+    dialog.update();
+    QCOMPARE(answers.seen.value(0), QString("Shortcut already exists"));
+    QCOMPARE(keys[1], (KeyBinding{'B', 4, 0, 0, 250}));
+    // Add appends at once, whatever the dialog's answer later.
+    dialog.commandBox()->setCurrentText("ecUndo");
+    dialog.keyList()->setCurrentItem(nullptr);
+    dialog.setCaptureKeys('U', 4);
+    dialog.update();
+    QCOMPARE(keys.size(), size_t(3));
+    QCOMPARE(keys[2], (KeyBinding{'U', 4, 0, 0, 601}));
+    dialog.remove();
+    QCOMPARE(keys.size(), size_t(2));
 }
 
 QTEST_MAIN(TestMainWindow)
