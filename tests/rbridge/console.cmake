@@ -3,3 +3,6 @@
 kest_test(tst_rconsole_rules SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_rconsole_rules.cpp LIBS kest_rbridge LABEL unit)
 kest_test(tst_rconsole_session SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_rconsole_session.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RecordingDesktop.h ${CMAKE_CURRENT_LIST_DIR}/FakeDocument.h LIBS kest_rbridge LABEL gui)
+kest_test(tst_rconsole_controller SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_rconsole_controller.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FakeHost.h LIBS kest_rbridge LABEL gui)
+kest_test(tst_hotkeywindow SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_hotkeywindow.cpp LIBS kest_rbridge LABEL gui)
