@@ -1,0 +1,18 @@
+# Writes the help document that lists the words the R highlighter recognises, one list per
+# colour, as an R script (so it opens coloured). Run with -DOUT=... -DLISTS="a|b|c".
+string(REPLACE "|" ";" word_lists "${LISTS}")
+set(titles "Reserved words (first list)" "Functions and objects (second list)" "Graphical parameters (third list)")
+set(text "# Kest-R: the words the R highlighter recognises\n# Each list has its own colour (Options > Syntax > Colors preferences: Reserved_1, _2, _3).\n")
+set(n 0)
+foreach(words_file IN LISTS word_lists)
+  list(GET titles ${n} title)
+  file(STRINGS ${words_file} words)
+  list(LENGTH words count)
+  string(APPEND text "\n# ${title}: ${count} words\n")
+  foreach(word IN LISTS words)
+    string(APPEND text "${word}\n")
+  endforeach()
+  math(EXPR n "${n} + 1")
+endforeach()
+file(WRITE ${OUT}.part "${text}")
+file(RENAME ${OUT}.part ${OUT})
