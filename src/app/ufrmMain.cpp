@@ -2,6 +2,7 @@
 #include "app/ufrmMain.h"
 
 #include "app/DocumentTabBar.h"
+#include "app/FrameRConsoleHost.h"
 #include "app/SettingsStore.h"
 #include "app/ufrmAppOptions.h"
 #include "app/ufrmEditorOptions.h"
@@ -12,6 +13,7 @@
 #include "editor/EditorCommands.h"
 #include "editor/ParameterTipProposal.h"
 #include "editor/ufrmEditor.h"
+#include "rbridge/RConsoleController.h"
 #include "rlang/SynFileTypes.h"
 #include "rlang/uDMSyn.h"
 
@@ -69,6 +71,7 @@ TfrmKestMain::TfrmKestMain(SettingsStore& store, TdmSyn& syn, QWidget* parent)
     createMenus();
     createToolBars();
     createStatusBar();
+    createRConsole();
     connectToolPanelCommands();
 
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &TfrmKestMain::onSubWindowActivated);
@@ -102,6 +105,8 @@ TfrmKestMain::TfrmKestMain(SettingsStore& store, TdmSyn& syn, QWidget* parent)
 
 TfrmKestMain::~TfrmKestMain()
 {
+    delete m_rConsole; // before its host goes: it frees the hotkey window and its hotkeys
+    m_rConsole = nullptr;
     setMessageBoxOwner(nullptr);
 }
 
@@ -155,6 +160,7 @@ void TfrmKestMain::applySettings()
     m_recentProjects.setEntries(s.ProjectMRU);
     buildRecentFilesMenu(m_recentMenu);
     m_recentProjects.fillMenu(m_projectRecentMenu, s.app.MaxFiles, true);
+    m_rConsole->applySettings();
 }
 
 void TfrmKestMain::arrangeBand()
@@ -202,6 +208,7 @@ void TfrmKestMain::collectSettings()
     s.app.ViewTabs = action("actTabsVisible")->isChecked();
     s.MRU = m_recentFiles.entries();
     s.ProjectMRU = m_recentProjects.entries();
+    m_rConsole->collectSettings();
 }
 
 void TfrmKestMain::writeStartupSettings()

@@ -25,6 +25,8 @@ class QToolButton;
 namespace kest {
 
 class DocumentTabBar;
+class FrameRConsoleHost;
+class RConsoleController;
 class ToolPanel;
 class SettingsStore;
 class TdmSyn;
@@ -103,6 +105,11 @@ public:
 
     // The flat menu look of the Appearance setting, for the frame and every document's menus.
     void applyMenuLook();
+
+    // The R console bridge: the R menu's commands, the R tool bar, detection and hotkeys.
+    RConsoleController* rConsole() const { return m_rConsole; }
+    // The tool-bar band's context menu, with View, Toolbars, R.
+    QMenu* createPopupMenu() override;
 
 signals:
     // The application options changed (OK in their dialog): parts that keep a copy follow.
@@ -216,6 +223,12 @@ private:
     QMenu* m_toolBarsMenu = nullptr;
     std::array<QToolBar*, BandBarCount> m_bandBars{};
     QActionGroup* m_syntaxGroup = nullptr;
+
+    // The R console bridge (ufrmMainR.cpp).
+    friend class FrameRConsoleHost;
+    void createRConsole();
+    std::unique_ptr<FrameRConsoleHost> m_rHost;
+    RConsoleController* m_rConsole = nullptr;
 };
 
 } // namespace kest
