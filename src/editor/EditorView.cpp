@@ -249,6 +249,7 @@ void EditorView::goToLineColumn(int line, int column)
     for (int c = 1; c < column && pos < end; ++c)
         pos = SendScintilla(SCI_POSITIONAFTER, pos);
     SendScintilla(SCI_GOTOPOS, std::min(pos, end));
+    SendScintilla(SCI_CHOOSECARETX); // Up and Down go on from this column
 }
 
 bool EditorView::hasUndo() const

@@ -51,12 +51,40 @@ QString uncommentFirst(const QString& line, const QString& start, const QString&
     return out;
 }
 
+namespace {
+bool isEscapedByte(QChar c)
+{
+    return c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF;
+}
+
+QString changeCaseOfRun(const QString& text, CaseChange change, bool first);
+} // namespace
+
 QString changeCase(const QString& text, CaseChange change)
+{
+    // Qt's case mappings turn a lone surrogate into U+FFFD; the escaped bytes of decodeBytes
+    // are lone surrogates, so the runs between them are changed on their own.
+    QString out;
+    out.reserve(text.size());
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !isEscapedByte(text[i]))
+            continue;
+        out += changeCaseOfRun(text.mid(runStart, i - runStart), change, runStart == 0);
+        if (i < text.size())
+            out += text[i];
+        runStart = i + 1;
+    }
+    return out;
+}
+
+namespace {
+QString changeCaseOfRun(const QString& text, CaseChange change, bool first)
 {
     switch (change) {
     case CaseChange::Upper: return text.toUpper();
     case CaseChange::Lower: return text.toLower();
-    case CaseChange::Title: return text.left(1).toUpper() + text.mid(1).toLower();
+    case CaseChange::Title: return first ? text.left(1).toUpper() + text.mid(1).toLower() : text.toLower();
     case CaseChange::Invert: break;
     }
     QString out;
@@ -71,6 +99,7 @@ QString changeCase(const QString& text, CaseChange change)
     }
     return out;
 }
+} // namespace
 
 QString dateTimeStamp(const QDateTime& when, const QLocale& locale)
 {

@@ -468,6 +468,7 @@ void TfrmEditor::activated()
     UpdateSaveCommand();
     m_host.ShowFileSize(DocumentName);
     updateSplitCommands();
+    keepCtrlWForTheDocument();
 }
 
 void TfrmEditor::onViewChanged(EditorView* view)

@@ -141,7 +141,7 @@ public:
     enum class SplitKind { Horizontal, Vertical };
     void ToggleSplit(SplitKind kind);
     bool isSplit(SplitKind kind) const;
-    QSplitter* splitBar() const { return m_splitter; }
+    ::QSplitter* splitBar() const { return m_splitter; }
     // The editor options, key table, line numbers, special characters, word wrap, active-line
     // colour, read-only state and selection mode of the primary view, given to the second view.
     void ApplyEditorSettings();
@@ -172,6 +172,7 @@ private:
     bool runViewCommand(EditorView* view, int command);
     bool handleKeyPress(EditorView* view, QKeyEvent* event);
     bool handleKeyRelease(EditorView* view, QKeyEvent* event);
+    void keepCtrlWForTheDocument();
     // Warns and returns false for a read-only document.
     bool readOnlyGuard(const QString& commandName);
     enum class CommentKind { Comment, UncommentAll, UncommentFirst };
@@ -205,7 +206,7 @@ private:
     quint64 m_searchCacheCount = 0;
     bool m_splitHorizontal = false;
     bool m_splitVertical = false;
-    QSplitter* m_splitter = nullptr;
+    ::QSplitter* m_splitter = nullptr;
     QTimer* m_splitTimer = nullptr;
     QAction* m_splitItem = nullptr;
 };

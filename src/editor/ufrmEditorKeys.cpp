@@ -10,6 +10,8 @@
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QMenu>
 
 namespace kest {
 namespace {
@@ -170,6 +172,21 @@ bool TfrmEditor::handleKeyRelease(EditorView*, QKeyEvent* e)
         return false;
     command("menFileClose")->trigger(); // the close question applies
     return true;
+}
+
+void TfrmEditor::keepCtrlWForTheDocument()
+{
+    // The MDI frame's own Close command listens to Ctrl+W as well; the document closes on the
+    // release of W instead, so one keystroke asks one question.
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!frame || !frame->systemMenu())
+        return;
+    const QKeySequence ctrlW(Qt::CTRL | Qt::Key_W);
+    for (QAction* action : frame->systemMenu()->actions()) {
+        QList<QKeySequence> keys = action->shortcuts();
+        if (keys.removeAll(ctrlW) > 0)
+            action->setShortcuts(keys);
+    }
 }
 
 void TfrmEditor::DropFromToolPanel()

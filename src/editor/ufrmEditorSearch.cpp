@@ -189,7 +189,8 @@ int TfrmEditor::DoSearchReplace(bool replace, bool backwards)
             ShowMessageBox(engine.errorString(), MessageKind::Error);
         return 0;
     }
-    const Utf8Text& text = searchTextOf(view);
+    // A copy (its text is shared, not duplicated): a replacement empties the window's cache.
+    const Utf8Text text = searchTextOf(view);
     const long selStart = view->selectionStart(), selEnd = view->selectionEnd();
 
     // The scope: the selection when asked for and there is one, else the whole text; the start:
@@ -251,7 +252,7 @@ int TfrmEditor::replaceRun(EditorView* view, const TextSearch& engine, const Utf
         const long originalStart = decoded.byteOf(match.start), originalEnd = decoded.byteOf(match.end());
         const long start = originalStart + delta, stop = originalEnd + delta;
         int answer = sameText ? TfrmConfirmReplace::Skip : TfrmConfirmReplace::Replace;
-        if (!sameText && !all) {
+        if (!sameText && !all && writable) {
             view->selectRange(start, stop);
             answer = confirmReplacement(view, start);
         }
