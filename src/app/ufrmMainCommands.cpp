@@ -457,13 +457,19 @@ void TfrmKestMain::createStatusBar()
     QStatusBar* bar = statusBar();
     bar->setObjectName("stbMain");
     bar->setSizeGripEnabled(true);
+    // The panel widths are those of a small dialog font; wider fonts widen them in proportion,
+    // and a panel never cuts its usual text short.
     const int widths[6] = {135, 70, 120, 120, 112, 50};
+    const char* const samples[6] = {"Lin 99999/99999: Col 999 ", "Normal mode", "", "Kest-R hotkeys inactive", "", ""};
+    const QFontMetrics metrics(bar->font());
+    const double scale = std::max(1.0, metrics.averageCharWidth() / 5.0);
     for (int i = 0; i < 6; ++i) {
         auto* panel = new QLabel(bar);
         panel->setObjectName(QStringLiteral("stbPanel%1").arg(i));
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
-        panel->setMinimumWidth(widths[i]);
+        panel->setMinimumWidth(std::max(int(widths[i] * std::min(scale, 1.25)),
+                                        metrics.horizontalAdvance(QString::fromLatin1(samples[i])) + 12));
         panel->setContentsMargins(2, 0, 2, 0);
         bar->addWidget(panel, i == 5 ? 1 : 0);
         m_panels[i] = panel;
