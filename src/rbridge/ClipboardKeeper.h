@@ -19,11 +19,18 @@ public:
     // RestoreClipboard: puts the copy back; a clipboard that was empty is emptied again.
     void RestoreClipboard();
 
+    // Puts the clipboard's text back in a form that notices when another program fetches it
+    // (a console pastes by asking this program for the text); false when there is no text.
+    bool offerForPaste();
+    // True once the text offered last was fetched (our own reads count too).
+    bool pasteFetched() const { return m_fetched && *m_fetched; }
+
     // The text the last send found on the clipboard; kept until a later send finds text.
     QString SavedClipboardText;
 
 private:
     std::unique_ptr<QMimeData> m_saved;
+    std::shared_ptr<bool> m_fetched;
 };
 
 } // namespace kest

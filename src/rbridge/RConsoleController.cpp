@@ -97,6 +97,8 @@ const HotKeyRow kHotKeyRows[HotKeyCount] = {
 // How long a hotkey's command waits for the user to let go of its modifiers: held keys would
 // combine with the typed ones.
 constexpr int kModifierReleaseTimeoutMs = 5000;
+// How long a paste waits beyond its pause for a busy console to fetch the text.
+constexpr int kPasteFetchTimeoutMs = 3000;
 
 } // namespace
 
@@ -123,6 +125,9 @@ RConsoleController::RConsoleController(RConsoleHost& host, std::unique_ptr<platf
     , m_session(*m_desktop)
 {
     setObjectName("RConsoleController");
+    // Consoles on a real display fetch pasted text from us: wait for them where they are slow.
+    if (m_desktop->backendName() == QLatin1String("x11"))
+        m_session.setPasteFetchTimeout(kPasteFetchTimeoutMs);
     createActions();
     createMenus();
     createToolBar();

@@ -4,6 +4,7 @@
 #include "base/MessageBox.h"
 #include "editor/EditorCommands.h"
 #include "editor/EditorView.h"
+#include "platform/EventWait.h"
 #include "rbridge/KeyPlayer.h"
 #include "rbridge/KeyScriptText.h"
 #include "rbridge/RConsoleTitles.h"
@@ -66,6 +67,17 @@ void RConsoleSession::sendKeys(const QString& script)
 void RConsoleSession::pause(int ms)
 {
     m_wait(ms);
+}
+
+void RConsoleSession::paste(int pauseMs)
+{
+    const bool offered = m_clipboard.offerForPaste();
+    sendKeys(QStringLiteral("^v"));
+    pause(pauseMs);
+    // A console that has not fetched the text yet would paste what the restore puts back, after
+    // the Enter that follows: give it the time it needs.
+    if (offered && m_pasteFetchTimeoutMs > 0 && !m_clipboard.pasteFetched())
+        platform::waitWithoutInput([this] { return m_clipboard.pasteFetched(); }, m_pasteFetchTimeoutMs);
 }
 
 QString RConsoleSession::printScript(const QString& word)
@@ -138,10 +150,9 @@ bool RConsoleSession::pasteAndRun(EditorView& view, Selection before, int corvan
         return false;
     }
     sendKeys(QStringLiteral("^u"));
-    sendKeys(QStringLiteral("^v"));
     // The console asks this program for the pasted text after the key: the pause comes before
     // Enter, which would otherwise overtake the text.
-    pause(isCorvanta() ? corvantaPauseMs : otherPauseMs);
+    paste(isCorvanta() ? corvantaPauseMs : otherPauseMs);
     sendKeys(QStringLiteral("{ENTER}"));
     m_clipboard.RestoreClipboard();
     return true;
@@ -210,8 +221,7 @@ void RConsoleSession::SendLine(RDocument& document)
     // The copied line ends with its line break, which runs it: no Enter.
     sendKeys(QStringLiteral("^u"));
     pause(50);
-    sendKeys(QStringLiteral("^v"));
-    pause(isCorvanta() ? 100 : 50);
+    paste(isCorvanta() ? 100 : 50);
     m_clipboard.RestoreClipboard();
     putCaretAtLineStart(*view, line + 1);
 }

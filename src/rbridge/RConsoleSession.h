@@ -63,6 +63,10 @@ public:
     QString SelectedWord(RDocument& document) const;
 
     ClipboardKeeper& clipboard() { return m_clipboard; }
+    // How long a paste may wait, beyond its pause, for the console to fetch the pasted text
+    // before Enter and the clipboard's restore follow (0, the default: not at all, for a
+    // desktop whose consoles do not fetch from us).
+    void setPasteFetchTimeout(int ms) { m_pasteFetchTimeoutMs = ms; }
     bool CapsLockWasOn = false;
 
     // The scripts of the word commands: the word is typed as the exact text it is (script
@@ -78,6 +82,8 @@ private:
     enum class Paste { Selection, All, LineEnd, LineStart };
     void sendKeys(const QString& script);
     void pause(int ms);
+    // Ctrl+V, then the pause, then (on a desktop that fetches) the wait for the fetch.
+    void paste(int pauseMs);
     // The common tail of the paste commands: focus, Ctrl+U, Ctrl+V, pause, Enter, clipboard
     // back. When the console cannot be focused the view gets its selection of `before` back.
     struct Selection {
@@ -95,6 +101,7 @@ private:
     platform::WindowHandle m_handle = 0;
     QString m_title;
     ClipboardKeeper m_clipboard;
+    int m_pasteFetchTimeoutMs = 0;
 };
 
 inline constexpr const char* NoValidWordMessage = "No valid word selected from the file!";

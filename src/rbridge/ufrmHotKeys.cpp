@@ -24,6 +24,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kest {
 namespace {
 
@@ -65,6 +67,7 @@ TfrmHotKeys::TfrmHotKeys(platform::GlobalHotkeys& hotkeys, const QString& iniPat
 {
     setObjectName("frmHotKeys");
     setWindowTitle(QStringLiteral("Kest-R hotkeys"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setModal(false);
     buildControls();
     readHotKeys(iniPath);
@@ -155,9 +158,11 @@ void TfrmHotKeys::buildControls()
         strGrid->setItem(row, 0, name);
         strGrid->setItem(row, 1, new QTableWidgetItem);
     }
-    strGrid->setColumnWidth(0, 180);
+    // The command names are shown whole, where the font needs more than the columns' 180 pixels.
+    strGrid->resizeColumnToContents(0);
+    strGrid->setColumnWidth(0, std::max(180, strGrid->columnWidth(0) + 8));
     strGrid->setColumnWidth(1, 180);
-    strGrid->setFixedSize(360 + 2 * strGrid->frameWidth() + strGrid->verticalScrollBar()->sizeHint().width(),
+    strGrid->setFixedSize(strGrid->columnWidth(0) + 180 + 2 * strGrid->frameWidth() + strGrid->verticalScrollBar()->sizeHint().width(),
                           HotKeyCount * 24 + 2 * strGrid->frameWidth());
     strGrid->setCurrentCell(0, 1);
     connect(strGrid, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {

@@ -7,14 +7,18 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QStringList>
+#include <functional>
 
 // Keys are logged as the text a US keyboard types, one entry per run of keys: "keys <C-u>ls()<ENTER>".
 // Keys with Ctrl or Alt show as <C-x>, <A-x>; Enter, Escape, Tab as <ENTER>, <ESC>, <TAB>.
 class RecordingDesktop final : public platform::Desktop {
 public:
     platform::NullDesktop windows;
-    // The clipboard's text at every Ctrl+V.
+    // The clipboard's text at every Ctrl+V (read then, unless readAtPaste is off).
     QStringList pastes;
+    bool readAtPaste = true;
+    // Runs at every Ctrl+V.
+    std::function<void()> onPaste;
     int listings = 0;
 
     // "activate <handle>", "close <handle>", "keys ...", "capslock on|off", "wait <ms>".
@@ -30,6 +34,11 @@ public:
         pastes.clear();
     }
     void pause(int ms) { note(QStringLiteral("wait %1").arg(ms)); }
+    void note(const QString& step)
+    {
+        flush();
+        m_steps << step;
+    }
 
     QString backendName() const override { return QStringLiteral("recording"); }
     bool windowManagerRunning() override { return windows.windowManagerRunning(); }
@@ -60,9 +69,13 @@ public:
         }
         if (key.up)
             return true;
-        if (m_ctrl && key.virtualKey == 'V')
-            pastes << QGuiApplication::clipboard()->text();
         m_keys += render(key);
+        if (m_ctrl && key.virtualKey == 'V') {
+            if (readAtPaste)
+                pastes << QGuiApplication::clipboard()->text();
+            if (onPaste)
+                onPaste();
+        }
         return true;
     }
     void sync() override {}
@@ -82,11 +95,6 @@ private:
         if (!m_keys.isEmpty())
             m_steps << QStringLiteral("keys ") + m_keys;
         m_keys.clear();
-    }
-    void note(const QString& step)
-    {
-        flush();
-        m_steps << step;
     }
     QString render(const platform::KeyInput& key) const
     {

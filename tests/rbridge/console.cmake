@@ -6,3 +6,5 @@ kest_test(tst_rconsole_session SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_rconsole_se
 kest_test(tst_rconsole_controller SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_rconsole_controller.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FakeHost.h LIBS kest_rbridge LABEL gui)
 kest_test(tst_hotkeywindow SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_hotkeywindow.cpp LIBS kest_rbridge LABEL gui)
+kest_test(tst_rconsole_desktop SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_rconsole_desktop.cpp LIBS kest_app LABEL desktop TIMEOUT 900)
+add_dependencies(tst_rconsole_desktop kest_install_tree) # the console launcher in the build tree

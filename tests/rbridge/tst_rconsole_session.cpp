@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QMimeData>
 #include <QTest>
+#include <QTimer>
 
 using kest::RConsoleSession;
 
@@ -91,6 +92,8 @@ private slots:
     void vanishedConsoleGetsNoKeys();
     void corvantaSkipsAnEmptyCopy();
     void clearAllRunsItsPartsInOrder();
+    void pasteWaitsForTheConsoleToFetch_data();
+    void pasteWaitsForTheConsoleToFetch();
     void lineToTopScrollsWithoutSending();
 
 private:
@@ -536,6 +539,36 @@ void TestRConsoleSession::lineToTopScrollsWithoutSending()
     QCOMPARE(view.QsciScintilla::firstVisibleLine(), 50);
     QCOMPARE(caretOf(view), QPoint(0, 50));
     QVERIFY(m_desktop->steps().isEmpty());
+}
+
+void TestRConsoleSession::pasteWaitsForTheConsoleToFetch_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("steps");
+    QTest::newRow("selection") << "selection"
+                               << QStringList{"activate 2", "keys <C-u><C-v>", "wait 100", "fetched", "keys <ENTER>"};
+    QTest::newRow("line") << "line" << QStringList{"activate 2", "keys <C-u>", "wait 50", "keys <C-v>", "wait 50", "fetched"};
+}
+
+void TestRConsoleSession::pasteWaitsForTheConsoleToFetch()
+{
+    QFETCH(QString, command);
+    QFETCH(QStringList, steps);
+    useConsole(kRConsole);
+    m_session->setPasteFetchTimeout(60000);
+    // A slow console: it asks for the text only once the pause is over.
+    m_desktop->readAtPaste = false;
+    m_desktop->onPaste = [this] {
+        QTimer::singleShot(0, this, [this] {
+            m_desktop->pastes << QGuiApplication::clipboard()->text();
+            m_desktop->note(QStringLiteral("fetched"));
+        });
+    };
+    m_document->primary.setSelection(1, 0, 1, 6);
+    (m_session.get()->*documentCommand(command))(*m_document);
+    QCOMPARE(m_desktop->steps(), steps);
+    QCOMPARE(m_desktop->pastes.value(0).left(6), QStringLiteral("b <- 2"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("earlier"));
 }
 
 QTEST_MAIN(TestRConsoleSession)

@@ -1,0 +1,396 @@
+// The R commands of the main window against a real R in the console launcher's xterm, in a
+// private X server with and without a window manager: detection, every send command, the
+// control commands, the clipboard afterwards, the preferred R program, and a global hotkey.
+#include "app/SettingsStore.h"
+#include "app/ufrmMain.h"
+#include "base/Folders.h"
+#include "base/MessageBox.h"
+#include "editor/EditorView.h"
+#include "editor/ufrmEditor.h"
+#include "platform/desktop.h"
+#include "rbridge/HotKeyText.h"
+#include "rbridge/KeyPlayer.h"
+#include "rbridge/RConsoleController.h"
+#include "rbridge/ufrmHotKeys.h"
+#include "rlang/uDMSyn.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace kest;
+
+namespace {
+
+constexpr int kTimeoutMs = 60000;
+const QString kConsoleTitle = QStringLiteral("R Console");
+const QString kEarlier = QStringLiteral("the clipboard's earlier text");
+
+void stop(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished(10000);
+    }
+}
+
+} // namespace
+
+class TestRConsoleDesktop : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase_data();
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void sendCommands_data();
+    void sendCommands();
+    void sendFileWithAnAwkwardPath();
+    void wordCommandsTypeTheWord();
+    void listAndRemoveAllObjects();
+    void clearConsoleEmptiesTheInputLine();
+    void escapeInterruptsR();
+    void consoleComesAndGoes();
+    void hotkeySendsTheCurrentLine();
+
+private:
+    QString path(const QString& name) const { return m_dir->filePath(name); }
+    bool fileHolds(const QString& name, const QString& text) const;
+    QString fileText(const QString& name) const;
+    void startConsole();
+    TfrmEditor* openDocument(const QString& name, const QByteArray& text);
+    void trigger(const char* action);
+    bool actionEnabled(const char* name) const;
+
+    std::unique_ptr<platform::Desktop> m_desktop;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<SettingsStore> m_store;
+    TdmSyn m_syn;
+    TfrmKestMain* m_main = nullptr;
+    QProcess m_windowManager;
+    QProcess m_console;
+    QStringList m_messages;
+};
+
+bool TestRConsoleDesktop::fileHolds(const QString& name, const QString& text) const
+{
+    return fileText(name) == text;
+}
+
+QString TestRConsoleDesktop::fileText(const QString& name) const
+{
+    QFile file(path(name));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<none>");
+}
+
+bool TestRConsoleDesktop::actionEnabled(const char* name) const
+{
+    QAction* action = m_main->action(QString::fromLatin1(name));
+    return action && action->isEnabled();
+}
+
+void TestRConsoleDesktop::trigger(const char* name)
+{
+    QAction* action = m_main->action(QString::fromLatin1(name));
+    QVERIFY2(action, name);
+    QTRY_VERIFY2_WITH_TIMEOUT(action->isEnabled(), name, kTimeoutMs);
+    action->trigger();
+}
+
+void TestRConsoleDesktop::initTestCase_data()
+{
+    QTest::addColumn<bool>("windowManager");
+    QTest::newRow("no window manager") << false;
+    QTest::newRow("openbox") << true;
+}
+
+void TestRConsoleDesktop::initTestCase()
+{
+    for (const char* program : {"xterm", "R", "openbox"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
+            QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QString::fromLatin1(program))));
+    setInstallFolderForTesting(QStringLiteral(KEST_BUILD_DIR));
+    m_desktop = platform::createDesktop();
+    QCOMPARE(m_desktop->backendName(), QStringLiteral("x11"));
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+}
+
+void TestRConsoleDesktop::startConsole()
+{
+    m_console.setWorkingDirectory(m_dir->path());
+    m_console.start(QStringLiteral(KEST_BUILD_DIR "/bin/kest-r-console"), {QStringLiteral("--vanilla"), QStringLiteral("--quiet")});
+    QVERIFY2(m_console.waitForStarted(), qPrintable(m_console.errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT(m_desktop->findWindow(kConsoleTitle) != 0, kTimeoutMs);
+}
+
+void TestRConsoleDesktop::init()
+{
+    QFETCH_GLOBAL(bool, windowManager);
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_messages.clear();
+    setMessageResponder([this](const MessageRequest& request) {
+        m_messages << request.text;
+        return QMessageBox::Ok;
+    });
+    if (windowManager) {
+        m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        QVERIFY(m_windowManager.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(m_desktop->windowManagerRunning(), kTimeoutMs);
+    }
+    startConsole();
+
+    QVERIFY(QDir().mkpath(path(QStringLiteral("config"))));
+    m_store = std::make_unique<SettingsStore>(path(QStringLiteral("config")));
+    m_main = new TfrmKestMain(*m_store, m_syn);
+    m_syn.StartupDone = true;
+    m_main->show();
+    QTRY_VERIFY_WITH_TIMEOUT(actionEnabled("menCloseR"), kTimeoutMs);
+
+    // R reads input once it has started; this line shows it has.
+    openDocument(QStringLiteral("ready.R"), "cat(\"ready\", file = \"ready.txt\")\n");
+    trigger("menSendToRLine");
+    QTRY_VERIFY_WITH_TIMEOUT(fileHolds(QStringLiteral("ready.txt"), QStringLiteral("ready")), kTimeoutMs);
+    QGuiApplication::clipboard()->setText(kEarlier);
+}
+
+void TestRConsoleDesktop::cleanup()
+{
+    if (m_main) {
+        for (TfrmEditor* document : m_main->documents())
+            document->grantClose();
+        delete m_main;
+        m_main = nullptr;
+    }
+    setMessageResponder(nullptr);
+    stop(m_console);
+    stop(m_windowManager);
+    QTRY_COMPARE_WITH_TIMEOUT(m_desktop->findWindow(kConsoleTitle), platform::WindowHandle(0), kTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_desktop->windowManagerRunning(), kTimeoutMs);
+    m_store.reset();
+    m_dir.reset();
+}
+
+TfrmEditor* TestRConsoleDesktop::openDocument(const QString& name, const QByteArray& text)
+{
+    QFile file(path(name));
+    if (!file.open(QIODevice::WriteOnly))
+        return nullptr;
+    file.write(text);
+    file.close();
+    m_main->OpenFileAtLine(path(name), 0);
+    TfrmEditor* document = m_main->activeDocument();
+    return document && document->DocumentName == QFileInfo(path(name)).absoluteFilePath() ? document : nullptr;
+}
+
+void TestRConsoleDesktop::sendCommands_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QPoint>("anchor"); // (index, line); x < 0: no selection
+    QTest::addColumn<QPoint>("caret");
+    QTest::addColumn<QString>("written");
+
+    const QPoint none(-1, -1);
+    QTest::newRow("file") << "menSendToRFile" << QByteArray("v <- \"file\"\nwriteLines(v, \"out.txt\")\n") << none
+                          << QPoint(0, 0) << "file\n";
+    QTest::newRow("selection") << "menSendToRSelection"
+                               << QByteArray("stop(\"not this\")\nwriteLines(\"selection\", \"out.txt\"); stop(\"nor this\")\n")
+                               << QPoint(0, 1) << QPoint(34, 1) << "selection\n";
+    QTest::newRow("selection over lines")
+        << "TBRSendSelection" << QByteArray("a <- \"two\"\nb <- \"lines\"\nwriteLines(c(a, b), \"out.txt\")\n")
+        << QPoint(0, 0) << QPoint(30, 2) << "two\nlines\n";
+    QTest::newRow("all") << "menSendToRAll" << QByteArray("x <- 40\ny <- x + 2\nwriteLines(as.character(y), \"out.txt\")")
+                         << none << QPoint(3, 1) << "42\n";
+    QTest::newRow("line") << "menSendToRLine"
+                          << QByteArray("stop(\"not this\")\nwriteLines(\"line\", \"out.txt\")\nstop(\"nor this\")\n")
+                          << none << QPoint(4, 1) << "line\n";
+    QTest::newRow("lines to end page") << "TBRSendLineToEndPage"
+                                       << QByteArray("stop(\"not this\")\np <- \"page\"\nwriteLines(p, \"out.txt\")\n")
+                                       << none << QPoint(0, 1) << "page\n";
+    QTest::newRow("cursor to end line") << "menSendToRCursorToEndLine"
+                                        << QByteArray("stop(\"not this\"); writeLines(\"end\", \"out.txt\")\n") << none
+                                        << QPoint(17, 0) << "end\n";
+    QTest::newRow("cursor to beginning line") << "TBRSendCursorToBeginningLine"
+                                              << QByteArray("writeLines(\"beginning\", \"out.txt\"); stop(\"not this\")\n")
+                                              << none << QPoint(34, 0) << "beginning\n";
+}
+
+void TestRConsoleDesktop::sendCommands()
+{
+    QFETCH(QString, action);
+    QFETCH(QByteArray, text);
+    QFETCH(QPoint, anchor);
+    QFETCH(QPoint, caret);
+    QFETCH(QString, written);
+    TfrmEditor* document = openDocument(QStringLiteral("send.R"), text);
+    QVERIFY(document);
+    EditorView* view = document->synEditor();
+    if (anchor.x() >= 0)
+        view->setSelection(anchor.y(), anchor.x(), caret.y(), caret.x());
+    else
+        view->setCursorPosition(caret.y(), caret.x());
+    trigger(qPrintable(action));
+    QTRY_COMPARE_WITH_TIMEOUT(fileText(QStringLiteral("out.txt")), written, kTimeoutMs);
+    QCOMPARE(QGuiApplication::clipboard()->text(), kEarlier);
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TestRConsoleDesktop::sendFileWithAnAwkwardPath()
+{
+    // Every character here is R syntax, key-script syntax or both.
+    const QString folder = QStringLiteral("we\"ird\\ (x) {y} +^%~ [z] $HOME `q` 'a'");
+    QVERIFY(QDir(m_dir->path()).mkpath(folder));
+    const QString name = folder + QStringLiteral("/s\u00e9nd #1.R");
+    TfrmEditor* document = openDocument(name, "writeLines(sys.frame(1)$ofile, \"sourced.txt\")\n");
+    QVERIFY(document);
+    document->synEditor()->append(QStringLiteral("writeLines(\"again\", \"again.txt\")\n"));
+    QVERIFY(document->isModified());
+    trigger("menSendToRFile");
+    QTRY_COMPARE_WITH_TIMEOUT(fileText(QStringLiteral("sourced.txt")), path(name) + QLatin1Char('\n'), kTimeoutMs);
+    // The modified document was saved before it was sourced.
+    QTRY_VERIFY_WITH_TIMEOUT(fileHolds(QStringLiteral("again.txt"), QStringLiteral("again\n")), kTimeoutMs);
+    QVERIFY(!document->isModified());
+}
+
+void TestRConsoleDesktop::wordCommandsTypeTheWord()
+{
+    TfrmEditor* document = openDocument(QStringLiteral("words.R"),
+                                        "totals <- c(first = 40, second = 2)\n"
+                                        "sink(\"printed.txt\")\n"
+                                        "print(totals)\n"
+                                        "sink(); writeLines(\"done\", \"done.txt\")\n");
+    QVERIFY(document);
+    EditorView* view = document->synEditor();
+    view->setCursorPosition(0, 0);
+    trigger("menSendToRLine");
+    trigger("menSendToRLine"); // sink on; the caret is on line 3 now
+    view->setCursorPosition(2, 8); // inside "totals"
+    trigger("menRRPrintVariableContent");
+    trigger("TBRRListVariableNames");
+    view->setCursorPosition(3, 0);
+    trigger("menSendToRLine");
+    QTRY_VERIFY_WITH_TIMEOUT(fileHolds(QStringLiteral("done.txt"), QStringLiteral("done\n")), kTimeoutMs);
+    const QString printed = fileText(QStringLiteral("printed.txt"));
+    QVERIFY2(printed.contains(QLatin1String(" first second")) && printed.contains(QLatin1String("40")), qPrintable(printed));
+    QVERIFY2(printed.contains(QLatin1String("[1] \"first\"  \"second\"")), qPrintable(printed));
+}
+
+void TestRConsoleDesktop::listAndRemoveAllObjects()
+{
+    TfrmEditor* document = openDocument(QStringLiteral("objects.R"),
+                                        "aa <- 1; bb <- 2; .hidden <- 3\n"
+                                        "sink(\"ls.txt\")\n"
+                                        "sink(); writeLines(as.character(length(ls(all.names = TRUE))), \"count.txt\")\n");
+    QVERIFY(document);
+    EditorView* view = document->synEditor();
+    view->setCursorPosition(0, 0);
+    trigger("menSendToRLine");
+    trigger("menSendToRLine");
+    trigger("menRListAllObjects");
+    trigger("menSendToRLine");
+    QTRY_VERIFY_WITH_TIMEOUT(fileHolds(QStringLiteral("count.txt"), QStringLiteral("3\n")), kTimeoutMs);
+    QCOMPARE(fileText(QStringLiteral("ls.txt")), QStringLiteral("[1] \"aa\" \"bb\"\n"));
+
+    trigger("TBRRemoveAllObjects");
+    view->setCursorPosition(2, 0);
+    trigger("menSendToRLine");
+    QTRY_VERIFY_WITH_TIMEOUT(fileHolds(QStringLiteral("count.txt"), QStringLiteral("0\n")), kTimeoutMs);
+}
+
+void TestRConsoleDesktop::clearConsoleEmptiesTheInputLine()
+{
+    // Half a line typed into the console is gone after Clear console, and R goes on reading.
+    KeyPlayer player(*m_desktop);
+    const platform::WindowHandle console = m_desktop->findWindow(kConsoleTitle);
+    QVERIFY(player.ActivateWindow(console));
+    QVERIFY(player.SendKeys(QStringLiteral("stop{(}\"typed before\"")));
+    trigger("TBRClearConsole");
+    TfrmEditor* document = openDocument(QStringLiteral("clear.R"), "writeLines(\"after clear\", \"out.txt\")\n");
+    QVERIFY(document);
+    trigger("menSendToRLine");
+    QTRY_VERIFY_WITH_TIMEOUT(fileHolds(QStringLiteral("out.txt"), QStringLiteral("after clear\n")), kTimeoutMs);
+}
+
+void TestRConsoleDesktop::escapeInterruptsR()
+{
+    TfrmEditor* document = openDocument(QStringLiteral("sleep.R"),
+                                        "cat(\"on\", file = \"sleeping.txt\"); Sys.sleep(300); cat(\"slept\", file = \"slept.txt\")\n"
+                                        "cat(\"after\", file = \"after.txt\")\n");
+    QVERIFY(document);
+    document->synEditor()->setCursorPosition(0, 0);
+    trigger("menSendToRLine");
+    QTRY_VERIFY_WITH_TIMEOUT(fileHolds(QStringLiteral("sleeping.txt"), QStringLiteral("on")), kTimeoutMs);
+    trigger("menRREscape");
+    // Only an interrupted sleep lets the next line run within the time-out.
+    trigger("menSendToRLine");
+    QTRY_VERIFY_WITH_TIMEOUT(fileHolds(QStringLiteral("after.txt"), QStringLiteral("after")), kTimeoutMs);
+    QVERIFY(!QFile::exists(path(QStringLiteral("slept.txt"))));
+}
+
+void TestRConsoleDesktop::consoleComesAndGoes()
+{
+    // Close preferred Rgui closes the console found; the commands follow within a tick or so.
+    trigger("menCloseR");
+    QTRY_COMPARE_WITH_TIMEOUT(m_console.state(), QProcess::NotRunning, kTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(actionEnabled("menInitiateR"), kTimeoutMs);
+    QVERIFY(!actionEnabled("menCloseR"));
+    QVERIFY(!actionEnabled("TBRSendLine"));
+    QVERIFY(!actionEnabled("menRListAllObjects"));
+
+    // Initiate preferred Rgui starts the launcher, the default when the settings name none.
+    QCOMPARE(m_main->settings().app.RguiPreferred, RConsoleController::defaultRguiPreferred());
+    trigger("menInitiateR");
+    QTRY_VERIFY_WITH_TIMEOUT(actionEnabled("menCloseR"), kTimeoutMs);
+    QVERIFY(actionEnabled("TBRSendLine"));
+    QVERIFY(m_messages.isEmpty());
+    const platform::WindowHandle started = m_desktop->findWindow(kConsoleTitle);
+    QVERIFY(started != 0);
+    trigger("menCloseR");
+    QTRY_COMPARE_WITH_TIMEOUT(m_desktop->findWindow(kConsoleTitle), platform::WindowHandle(0), kTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(actionEnabled("menInitiateR"), kTimeoutMs);
+}
+
+void TestRConsoleDesktop::hotkeySendsTheCurrentLine()
+{
+    TfrmEditor* document = openDocument(QStringLiteral("hotkey.R"), "stop(\"not this\")\nwriteLines(\"hotkey\", \"out.txt\")\n");
+    QVERIFY(document);
+    document->synEditor()->setCursorPosition(1, 3);
+    TfrmHotKeys* window = m_main->rConsole()->hotKeyWindow();
+    QVERIFY(window);
+    window->SelectedHotKeyRow = 3; // Send: line
+    const int key = 0x4B;          // K, with Ctrl+Alt
+    window->AssignHotKey(combineHotKey(platform::ModCtrl | platform::ModAlt, key));
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('|')));
+    window->findChild<QAbstractButton*>(QStringLiteral("rbActive"))->click();
+    QVERIFY(m_main->settings().app.KestRHotKeysActive);
+
+    // The console has the focus when the user presses the hotkey.
+    QVERIFY(m_desktop->activateWindow(m_desktop->findWindow(kConsoleTitle)));
+    m_desktop->sendKey({0x11, false, false, 0});
+    m_desktop->sendKey({0x12, false, false, 0});
+    m_desktop->sendKey({key, false, false, 0});
+    m_desktop->sendKey({key, true, false, 0});
+    m_desktop->sendKey({0x12, true, false, 0});
+    m_desktop->sendKey({0x11, true, false, 0});
+    m_desktop->sync();
+    QTRY_VERIFY_WITH_TIMEOUT(fileHolds(QStringLiteral("out.txt"), QStringLiteral("hotkey\n")), kTimeoutMs);
+    int line = 0, index = 0;
+    document->synEditor()->getCursorPosition(&line, &index);
+    QCOMPARE(line, 2);
+    QCOMPARE(QGuiApplication::clipboard()->text(), kEarlier);
+}
+
+QTEST_MAIN(TestRConsoleDesktop)
+#include "tst_rconsole_desktop.moc"
