@@ -94,6 +94,13 @@ public:
     // indentation step; the selection keeps covering the same text.
     void shiftIndentation(bool in);
 
+    // Many changes in one go (a replace run, the undo of one): QScintilla's handling of change
+    // notifications grows with their number, so they are muted in between and the whole edit is
+    // reported once at its end (textChanged, linesChanged, textEdited), when changed is set.
+    // Edits nest; the outermost end reports.
+    void beginBulkEdit();
+    void endBulkEdit(bool changed);
+
     // Line selection mode: every selection covers whole lines (the commands that copy, cut and
     // change the selection see those lines). Off is the normal character selection.
     void setLineSelectionMode(bool on);
@@ -168,6 +175,9 @@ private:
     std::function<bool(int)> m_commandHandler;
     std::function<void()> m_toolDropHandler;
     quint64 m_changeCount = 0;
+    int m_bulkDepth = 0;
+    long m_bulkMask = 0;
+    bool m_bulkChanged = false;
     QColor m_activeLineColor;
     bool m_lineSelect = false;
     std::bitset<256> m_symbolStyles;

@@ -88,16 +88,21 @@ void EditorView::shiftIndentation(bool in)
     };
     const Spot spots[2] = {spotOf(anchor), spotOf(caret)};
 
+    beginBulkEdit();
+    bool changed = false;
     SendScintilla(SCI_BEGINUNDOACTION);
     for (long line = first; line <= last; ++line) {
         if (SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line)) == lineStart(line))
             continue; // empty lines stay empty
         const long indent = SendScintilla(SCI_GETLINEINDENTATION, static_cast<unsigned long>(line));
         const long wanted = in ? indent + step : std::max(0L, indent - step);
-        if (wanted != indent)
+        if (wanted != indent) {
             SendScintilla(SCI_SETLINEINDENTATION, static_cast<unsigned long>(line), wanted);
+            changed = true;
+        }
     }
     SendScintilla(SCI_ENDUNDOACTION);
+    endBulkEdit(changed);
 
     long moved[2];
     for (int i = 0; i < 2; ++i) {
@@ -107,6 +112,33 @@ void EditorView::shiftIndentation(bool in)
         moved[i] = spot.offset == 0 ? begin : begin + std::max(0L, spot.offset + indentAfter - spot.indentBefore);
     }
     SendScintilla(SCI_SETSEL, static_cast<unsigned long>(moved[0]), moved[1]);
+}
+
+void EditorView::beginBulkEdit()
+{
+    if (m_bulkDepth++ > 0)
+        return;
+    m_bulkMask = SendScintilla(SCI_GETMODEVENTMASK);
+    SendScintilla(SCI_SETMODEVENTMASK, 0L);
+}
+
+void EditorView::endBulkEdit(bool changed)
+{
+    m_bulkChanged = m_bulkChanged || changed;
+    if (--m_bulkDepth > 0)
+        return;
+    changed = m_bulkChanged;
+    m_bulkChanged = false;
+    SendScintilla(SCI_SETMODEVENTMASK, m_bulkMask);
+    if (!changed)
+        return;
+    ++m_changeCount;
+    emit textChanged();
+    emit linesChanged();
+    if (m_loading)
+        return;
+    m_modified = true;
+    emit textEdited();
 }
 
 namespace {

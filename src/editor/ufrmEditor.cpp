@@ -120,7 +120,7 @@ void TfrmEditor::createCommands()
     });
     connect(addCommand("actRedo", tr("Redo"), QKeySequence("Shift+Ctrl+Z")), &QAction::triggered, this, [this] {
         if (m_view->isRedoAvailable())
-            m_view->redo();
+            m_view->runEditorCommand(602);
     });
     connect(addCommand("EditCut", tr("Cu&t"), QKeySequence("Ctrl+X")), &QAction::triggered, this, [this] {
         activeView()->cut();

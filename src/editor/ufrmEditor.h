@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -170,6 +171,9 @@ private:
     void createSplitCommands();
     void attachViewHandlers(EditorView* view);
     bool runViewCommand(EditorView* view, int command);
+    // Runs an edit that may change the text in many places with the change notifications of
+    // both views muted (see EditorView::beginBulkEdit); edit returns whether it changed the text.
+    bool bulkEdit(const std::function<bool()>& edit);
     bool handleKeyPress(EditorView* view, QKeyEvent* event);
     bool handleKeyRelease(EditorView* view, QKeyEvent* event);
     void keepCtrlWForTheDocument();

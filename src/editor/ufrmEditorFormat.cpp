@@ -94,7 +94,12 @@ void TfrmEditor::IndentBlock(bool indent)
 {
     if (!readOnlyGuard(indent ? "'Block/Indent' will not work!" : "'Block/Unindent' will not work!"))
         return;
-    activeView()->shiftIndentation(indent);
+    EditorView* view = activeView();
+    bulkEdit([view, indent] {
+        const quint64 before = view->changeCount();
+        view->shiftIndentation(indent);
+        return view->changeCount() != before;
+    });
     MarkModified();
 }
 
@@ -138,26 +143,34 @@ void TfrmEditor::commentCommand(CommentKind kind, const QString& commandName)
     const long topLine = view->firstVisibleLine();
     const long selStart = view->selectionStart(), selEnd = view->selectionEnd();
 
-    view->SendScintilla(QsciScintillaBase::SCI_BEGINUNDOACTION);
-    if (kind == CommentKind::UncommentFirst) {
-        // Whole lines from the selection's first to its last, the last one even when the
-        // selection only reaches its start.
-        const long first = view->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(selStart));
-        const long last = view->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(selEnd));
-        for (long line = first; line <= last; ++line) {
-            const long lineStart = view->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-            const long lineEnd = view->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
-            const QByteArray before = view->textRange(lineStart, lineEnd);
-            const QByteArray after = encodeText(uncommentFirst(decodeBytes(before), start, end));
-            if (after != before)
-                view->replaceRange(lineStart, lineEnd, after);
+    auto transform = [&] {
+        bool changed = false;
+        view->SendScintilla(QsciScintillaBase::SCI_BEGINUNDOACTION);
+        if (kind == CommentKind::UncommentFirst) {
+            // Whole lines from the selection's first to its last, the last one even when the
+            // selection only reaches its start.
+            const long first = view->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(selStart));
+            const long last = view->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(selEnd));
+            for (long line = first; line <= last; ++line) {
+                const long lineStart = view->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+                const long lineEnd = view->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+                const QByteArray before = view->textRange(lineStart, lineEnd);
+                const QByteArray after = encodeText(uncommentFirst(decodeBytes(before), start, end));
+                if (after != before) {
+                    view->replaceRange(lineStart, lineEnd, after);
+                    changed = true;
+                }
+            }
+        } else {
+            const QString text = decodeBytes(view->textRange(selStart, selEnd));
+            const QString result = kind == CommentKind::Comment ? commentText(text, start, end) : uncommentAll(text, start, end);
+            view->replaceRange(selStart, selEnd, encodeText(result));
+            changed = true;
         }
-    } else {
-        const QString text = decodeBytes(view->textRange(selStart, selEnd));
-        const QString result = kind == CommentKind::Comment ? commentText(text, start, end) : uncommentAll(text, start, end);
-        view->replaceRange(selStart, selEnd, encodeText(result));
-    }
-    view->SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
+        view->SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
+        return changed;
+    };
+    bulkEdit(transform);
     MarkModified();
 
     view->goToLineColumn(caretLine, 1);

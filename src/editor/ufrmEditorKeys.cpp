@@ -88,7 +88,7 @@ void TfrmEditor::attachViewHandlers(EditorView* view)
     });
 }
 
-bool TfrmEditor::runViewCommand(EditorView*, int editorCommand)
+bool TfrmEditor::runViewCommand(EditorView* view, int editorCommand)
 {
     // Key-table commands that are document commands run as those (read-only guard, modified).
     namespace C = EditorCommand;
@@ -101,12 +101,37 @@ bool TfrmEditor::runViewCommand(EditorView*, int editorCommand)
     case C::LowerCase: name = "actLower"; break;
     case C::ToggleCase: name = "actInvertCase"; break;
     case C::TitleCase: ChangeWordCase(CaseChange::Title); return true;
+    case C::Undo:
+    case C::Redo: {
+        // The undo of a replace run makes all its changes at once.
+        const bool undo = editorCommand == C::Undo;
+        bulkEdit([view, undo] {
+            if (!view->SendScintilla(undo ? QsciScintillaBase::SCI_CANUNDO : QsciScintillaBase::SCI_CANREDO))
+                return false;
+            view->SendScintilla(undo ? QsciScintillaBase::SCI_UNDO : QsciScintillaBase::SCI_REDO);
+            return true;
+        });
+        return true;
+    }
     case C::LineSelect: SetSelectionMode(true); return true;
     case C::NormalSelect: SetSelectionMode(false); return true;
     default: return false;
     }
     command(name)->trigger();
     return true;
+}
+
+bool TfrmEditor::bulkEdit(const std::function<bool()>& edit)
+{
+    QList<EditorView*> views{m_view};
+    if (m_view2)
+        views << m_view2;
+    for (EditorView* view : views)
+        view->beginBulkEdit();
+    const bool changed = edit();
+    for (EditorView* view : views)
+        view->endBulkEdit(changed);
+    return changed;
 }
 
 bool TfrmEditor::handleKeyPress(EditorView* view, QKeyEvent* e)

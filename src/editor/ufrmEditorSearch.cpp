@@ -230,70 +230,77 @@ int TfrmEditor::DoSearchReplace(bool replace, bool backwards)
     return found;
 }
 
+namespace {
+// The bytes that replace an occurrence. Group references take the original bytes, so bytes that
+// are no UTF-8 stay as they were.
+QByteArray replacementBytes(const TextSearch& engine, const Utf8Text& decoded, const TextMatch& match,
+                            const QString& replaceText)
+{
+    if (!engine.usesGroups())
+        return encodeText(replaceText);
+    QByteArray replacement;
+    expandReplacement(
+        replaceText, match.groups.size(), [&](QStringView part) { replacement += encodeText(part); },
+        [&](qsizetype n) {
+            const TextSpan span = match.groups[n];
+            if (span.start < 0)
+                return;
+            const long b = decoded.byteOf(span.start);
+            replacement += decoded.bytes().mid(b, decoded.byteOf(span.start + span.length) - b);
+        });
+    return replacement;
+}
+} // namespace
+
 int TfrmEditor::replaceRun(EditorView* view, const TextSearch& engine, const Utf8Text& decoded, qsizetype begin,
                            qsizetype end, qsizetype from, bool backwards)
 {
     const QString& text = decoded.text();
-    const QByteArray& bytes = decoded.bytes();
-    // Occurrences are found in the text as it was; a forward run shifts the later ones by what
-    // the replacements before them added.
-    long delta = 0;
-    long lastPos = -1;
-    bool all = false;
-    int found = 0;
     const bool sameText = SearchText == ReplaceText;
     const bool writable = !view->isReadOnly();
-    view->SendScintilla(QsciScintillaBase::SCI_BEGINUNDOACTION);
-    for (qsizetype at = from;;) {
-        const TextMatch match = backwards ? engine.findBackward(text, begin, at, true) : engine.findForward(text, at, end, true);
-        if (!match.found())
-            break;
-        ++found;
-        const long originalStart = decoded.byteOf(match.start), originalEnd = decoded.byteOf(match.end());
-        const long start = originalStart + delta, stop = originalEnd + delta;
-        int answer = sameText ? TfrmConfirmReplace::Skip : TfrmConfirmReplace::Replace;
-        if (!sameText && !all && writable) {
-            view->selectRange(start, stop);
-            answer = confirmReplacement(view, start);
-        }
-        if (answer == TfrmConfirmReplace::Cancel)
-            break;
-        if (answer == TfrmConfirmReplace::ReplaceAll)
-            all = true;
-        if (answer != TfrmConfirmReplace::Skip && writable) {
-            // Groups come from the original bytes, so bytes that are no UTF-8 stay as they were.
-            QByteArray replacement;
-            if (engine.usesGroups()) {
-                expandReplacement(
-                    ReplaceText, match.groups.size(), [&](QStringView part) { replacement += encodeText(part); },
-                    [&](qsizetype n) {
-                        const TextSpan span = match.groups[n];
-                        if (span.start < 0)
-                            return;
-                        const long b = decoded.byteOf(span.start);
-                        replacement += bytes.mid(b, decoded.byteOf(span.start + span.length) - b);
-                    });
-            } else {
-                replacement = encodeText(ReplaceText);
+    int found = 0;
+    long lastPos = -1;
+    // Occurrences are found in the text as it was; a forward run shifts the later ones by what
+    // the replacements before them added. The run is one undo step.
+    auto run = [&] {
+        long delta = 0;
+        bool all = false, replaced = false;
+        view->SendScintilla(QsciScintillaBase::SCI_BEGINUNDOACTION);
+        for (qsizetype at = from;;) {
+            const TextMatch match =
+                backwards ? engine.findBackward(text, begin, at, true) : engine.findForward(text, at, end, true);
+            if (!match.found())
+                break;
+            ++found;
+            const long start = decoded.byteOf(match.start) + delta, stop = decoded.byteOf(match.end()) + delta;
+            int answer = sameText ? TfrmConfirmReplace::Skip : TfrmConfirmReplace::Replace;
+            if (!sameText && !all && writable) {
+                view->selectRange(start, stop);
+                answer = confirmReplacement(view, start);
             }
-            view->replaceRange(start, stop, replacement);
-            lastPos = start + replacement.size();
-            if (!backwards)
-                delta += replacement.size() - (stop - start);
-        } else {
-            lastPos = backwards ? start : stop;
-        }
-        if (backwards) {
-            at = match.length > 0 ? match.start : match.start - 1;
-            if (at < begin)
+            if (answer == TfrmConfirmReplace::Cancel)
                 break;
-        } else {
-            at = match.length > 0 ? match.end() : match.end() + 1;
-            if (at > end)
+            all = all || answer == TfrmConfirmReplace::ReplaceAll;
+            if (answer != TfrmConfirmReplace::Skip && writable) {
+                const QByteArray replacement = replacementBytes(engine, decoded, match, ReplaceText);
+                view->replaceRange(start, stop, replacement);
+                replaced = true;
+                lastPos = start + replacement.size();
+                if (!backwards)
+                    delta += replacement.size() - (stop - start);
+            } else {
+                lastPos = backwards ? start : stop;
+            }
+            // An occurrence of no length (such as "^") must not be found again.
+            at = backwards ? (match.length > 0 ? match.start : match.start - 1)
+                           : (match.length > 0 ? match.end() : match.end() + 1);
+            if (at < begin || at > end)
                 break;
         }
-    }
-    view->SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
+        view->SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
+        return replaced;
+    };
+    bulkEdit(run);
     if (lastPos >= 0)
         view->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(lastPos));
     return found;

@@ -1,6 +1,8 @@
 // TfrmGotoBox: layout of the go-to dialog.
 #include "editor/ufrmGotoBox.h"
 
+#include "editor/ufrmSearchText.h"
+
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,6 +43,12 @@ TfrmGotoBox::TfrmGotoBox(QWidget* parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
     m_line->setFocus();
     m_line->selectAll();
+}
+
+void TfrmGotoBox::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    centreOnScreen(this);
 }
 
 int TfrmGotoBox::line() const

@@ -7,8 +7,8 @@ class QSpinBox;
 
 namespace kest {
 
-// A line number box without limits (the view clamps the line), 1 at first; Enter is OK, Esc
-// is Cancel.
+// Modal, fixed size, centred on the screen. A line number box without limits (the view clamps
+// the line), 1 at first; Enter is OK, Esc is Cancel.
 class TfrmGotoBox : public QDialog {
     Q_OBJECT
 public:
@@ -17,6 +17,9 @@ public:
     int line() const;
     void setLine(int line);
     QSpinBox* lineBox() const { return m_line; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     QSpinBox* m_line = nullptr;

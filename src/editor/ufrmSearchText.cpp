@@ -167,12 +167,18 @@ void TfrmSearchText::accept()
     QDialog::accept();
 }
 
+void centreOnScreen(QWidget* dialog)
+{
+    const QWidget* parent = dialog->parentWidget();
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        dialog->move(screen->availableGeometry().center() - QPoint(dialog->width() / 2, dialog->height() / 2));
+}
+
 void TfrmSearchText::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-    if (screen)
-        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    centreOnScreen(this);
     m_search->setFocus();
     m_search->lineEdit()->selectAll();
 }

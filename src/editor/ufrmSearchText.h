@@ -61,6 +61,9 @@ private:
     QRadioButton* m_backward = nullptr;
 };
 
+// Centres a dialog on the screen of its parent (the search and go-to dialogs' placement).
+void centreOnScreen(QWidget* dialog);
+
 // An editable history box as the search dialogs use it (no completion that changes letter
 // case, no insertion of its own on Enter).
 QComboBox* makeHistoryBox(const QString& objectName, QWidget* parent);

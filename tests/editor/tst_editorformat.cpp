@@ -93,7 +93,7 @@ void TestEditorFormat::commentCommands()
     QVERIFY(!view->hasSelectionRange());
     QCOMPARE(view->caretLine(), to.y());
     QCOMPARE(view->caretColumn(), 1);
-    view->undo(); // one step undoes the whole command
+    doc->command("EditUndo")->trigger(); // one step undoes the whole command
     QCOMPARE(view->bytes(), text);
 }
 

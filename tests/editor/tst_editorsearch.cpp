@@ -134,7 +134,7 @@ void TestEditorSearch::replaceRuns()
     QVERIFY(messages.seen.isEmpty());
     QCOMPARE(doc->isModified(), expected != text);
     if (expected != text) { // one undo step takes the whole run back
-        view->undo();
+        doc->command("EditUndo")->trigger();
         QCOMPARE(view->bytes(), text);
     }
 }

@@ -1,0 +1,148 @@
+// kest-bench-editor: the editing commands on a big R document — the bracket pair at the caret,
+// Match bracket across the whole text, find, find again, and a replace run.
+//
+// Usage: kest-bench-editor [FILE]   (without FILE a 50 MB R text is made in memory)
+#include "app/SettingsStore.h"
+#include "app/ufrmMain.h"
+#include "editor/EditorView.h"
+#include "editor/TextSearch.h"
+#include "editor/Utf8Text.h"
+#include "editor/ufrmConfirmReplace.h"
+#include "editor/ufrmEditor.h"
+#include "rlang/uDMSyn.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+
+using namespace kest;
+
+namespace {
+
+double seconds(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void report(const char* what, double s, const char* note = "")
+{
+    std::printf("%-52s %9.1f ms %s\n", what, s * 1000.0, note);
+    std::fflush(stdout);
+}
+
+// About 50 MB of R code in one outer block, so the first bracket's partner is the last byte.
+QByteArray makeText()
+{
+    const QByteArray chunk =
+        "  fit <- lm(y ~ x + I(x^2), data = d[d$group %in% c(\"a\", \"b\"), ])\n"
+        "  s <- summary(fit) # coefficients (and their errors)\n"
+        "  if (length(s$coefficients) > 2) { print(s[[\"r.squared\"]]) }\n"
+        "  v <- sapply(1:10, function(i) { mean(rnorm(i)) })\n";
+    QByteArray text = "run <- function() {\n";
+    text.reserve(52 << 20);
+    while (text.size() < (50 << 20))
+        text += chunk;
+    text += "  needle_at_end(1)\n}\n";
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir config, work;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+
+    QByteArray text;
+    if (argc > 1) {
+        QFile in(QString::fromLocal8Bit(argv[1]));
+        if (!in.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "cannot read %s\n", argv[1]);
+            return 1;
+        }
+        text = in.readAll();
+    } else {
+        text = makeText();
+    }
+    const QString path = work.filePath("big.R");
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size())
+        return 1;
+    out.close();
+    std::printf("document: %.1f MB\n", text.size() / 1048576.0);
+
+    TdmSyn syn;
+    syn.StartupDone = true;
+    SettingsStore store(config.filePath("Kest"));
+    TfrmKestMain main(store, syn);
+    main.show();
+    report("open the file (load, R highlighter)", seconds([&] { main.OpenFileAtLine(path, 0); }));
+    TfrmEditor* doc = main.activeDocument();
+    EditorView* view = doc->synEditor();
+    QApplication::processEvents();
+
+    // Brackets: the first opening brace of the text pairs with its last byte.
+    const long outer = text.indexOf('{');
+    report("partner across the whole text, first time", seconds([&] { view->matchingBracket(outer); }),
+           "(styles the rest of the text)");
+    report("the same partner again", seconds([&] { view->matchingBracket(outer); }));
+    const long inner = text.indexOf("mean(", text.size() / 2) + 4;
+    report("a pair in the middle", seconds([&] { view->matchingBracket(inner); }));
+    report("caret moves next to the outer brace", seconds([&] {
+        view->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(outer));
+        QApplication::processEvents();
+    }));
+    report("Match bracket from the outer brace", seconds([&] { view->goToMatchingBracket(); }));
+
+    // The engine alone, then the document window's commands.
+    std::optional<Utf8Text> decoded;
+    report("decode for searching (ASCII text)", seconds([&] { decoded.emplace(text); }));
+    QByteArray accented = text;
+    accented.replace(accented.size() / 2, 2, "\xc3\xa9");
+    report("decode for searching (one accented letter)", seconds([&] { decoded.emplace(accented); }));
+    const TextSearch plain("needle_at_end", SearchOptions{});
+    report("plain find to the end", seconds([&] { plain.findForward(decoded->text(), 0, decoded->text().size()); }));
+    const TextSearch regex("needle_\\w+\\(", SearchOptions{false, false, true});
+    report("regular-expression find to the end",
+           seconds([&] { regex.findForward(decoded->text(), 0, decoded->text().size()); }));
+    const TextSearch first("run <-", SearchOptions{});
+    report("plain find backwards to the start",
+           seconds([&] { first.findBackward(decoded->text(), 0, decoded->text().size()); }));
+    const TextSearch regexFirst("^run", SearchOptions{false, false, true});
+    report("regular-expression find backwards to the start",
+           seconds([&] { regexFirst.findBackward(decoded->text(), 0, decoded->text().size()); }));
+
+    view->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0UL);
+    doc->SearchText = "needle_at_end";
+    report("Find (decode and search the document)", seconds([&] { doc->DoSearchReplace(false, false); }));
+    doc->NextSearchFromCaret = false;
+    report("Find again on the unchanged text", seconds([&] { doc->DoSearchReplace(false, false); }));
+
+    // A replace run: "Yes to all" at the first question, then every occurrence.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (auto* confirm = qobject_cast<TfrmConfirmReplace*>(QApplication::activeModalWidget()))
+            confirm->done(TfrmConfirmReplace::ReplaceAll);
+    });
+    answer.start(1);
+    doc->SearchText = "rnorm";
+    doc->ReplaceText = "runif";
+    int found = 0;
+    const double run = seconds([&] { found = doc->DoSearchReplace(true, false); });
+    char note[64];
+    std::snprintf(note, sizeof note, "(%d replacements)", found);
+    report("replace all occurrences of a word", run, note);
+    report("undo the replace run", seconds([&] { doc->command("EditUndo")->trigger(); }));
+    report("redo it", seconds([&] { doc->command("actRedo")->trigger(); }));
+    doc->grantClose();
+    return 0;
+}
