@@ -181,6 +181,7 @@ private:
     QColor m_activeLineColor;
     bool m_lineSelect = false;
     std::bitset<256> m_symbolStyles;
+    QMetaObject::Connection m_lexerFontWatch;
     long m_bracket = -1;
     long m_bracketPartner = -1;
     // The last partner search: bracket position and text change count it was made for.

@@ -16,11 +16,9 @@ void EditorView::setLexer(QsciLexer* lexer)
 {
     QsciScintilla::setLexer(lexer);
     // QScintilla gives the bracket style the brace style's font whenever that changes.
+    disconnect(m_lexerFontWatch);
     if (lexer)
-        connect(lexer, &QsciLexer::fontChanged, this, [this, lexer] {
-            if (this->lexer() == lexer)
-                prepareBracketLook();
-        });
+        m_lexerFontWatch = connect(lexer, &QsciLexer::fontChanged, this, [this] { prepareBracketLook(); });
     m_symbolStyles = symbolStylesOf(lexer);
     m_partnerCacheFor = -1;
     m_bracket = m_bracketPartner = -1;

@@ -28,11 +28,11 @@ void TfrmEditor::createSearchCommands()
     add("Replace", tr("Replace"), QKeySequence("Ctrl+R"), [this] { Replace(); });
     add("actSearchAndReplace", tr("Search and replace"), QKeySequence("Ctrl+H"), [this] { SearchAndReplace(); });
     add("GotoLine", tr("Go to"), QKeySequence("Ctrl+G"), [this] { GotoLine(); });
-    for (const char* name : {"Find", "Replace", "GotoLine"}) {
-        static const QHash<QString, QString> icons = {{"Find", "tbFind"}, {"Replace", "tbReplace"}, {"GotoLine", "tbGoto"}};
-        if (QAction* frame = m_host.frameAction(icons.value(name)))
+    // The menu items show the icons of the frame's tool buttons for the same commands.
+    const std::pair<const char*, const char*> buttons[] = {{"Find", "tbFind"}, {"Replace", "tbReplace"}, {"GotoLine", "tbGoto"}};
+    for (const auto& [name, button] : buttons)
+        if (QAction* frame = m_host.frameAction(button))
             command(name)->setIcon(frame->icon());
-    }
 
     m_searchMenu->addAction(command("Find"));
     m_searchMenu->addAction(command("FindAgain"));
@@ -109,7 +109,8 @@ void TfrmEditor::ShowSearchDialog(bool replace)
     dialog->setSelectedOnly(SearchSelectionOnly);
     dialog->setRegularExpression(SearchRegex);
 
-    // The search box starts from the caret: a selection within one line, else the word there.
+    // The search box starts from the caret (SearchTextAtCaret is set every time): a selection
+    // within one line, else the word there, else nothing.
     SearchTextAtCaret = true;
     QString text = SearchText;
     if (SearchTextAtCaret) {
