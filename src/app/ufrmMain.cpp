@@ -371,15 +371,12 @@ void TfrmKestMain::showEditorOptions()
         return;
     dialog.applyTo(m_settings);
     e.Options |= EditorOption::TabIndent;
+    const bool special = e.Options & EditorOption::ShowSpecialChars;
     for (TfrmEditor* doc : documents()) {
-        for (EditorView* view : {doc->synEditor(), doc->synEditor2()}) {
-            if (!view)
-                continue;
-            view->applyEditorSettings(e, m_settings.font);
-            view->setKeyBindings(m_settings.keyBindings);
-            view->setShowLineNumbers(m_settings.app.ShowLineNumbers);
-            editorLookChanged(view);
-        }
+        doc->ApplyEditorSettings();
+        doc->SetShowSpecialChars(special);
+        if (doc->synEditor()->showLineNumbers() != m_settings.app.ShowLineNumbers)
+            doc->ToggleLineNumbers();
     }
     action("actShowLineNumbers")->setChecked(m_settings.app.ShowLineNumbers);
     action("actShowSpecialChars")->setChecked(e.Options & EditorOption::ShowSpecialChars);

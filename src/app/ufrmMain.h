@@ -18,6 +18,7 @@ class QLineEdit;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QSplitter;
 class QTimer;
 class QToolBar;
 class QToolButton;
@@ -198,7 +199,7 @@ private:
     DocumentTabBar* m_tabs = nullptr;
     QWidget* m_centre = nullptr;
     ToolPanel* m_toolPanel = nullptr;
-    class QSplitter* m_splTools = nullptr;
+    QSplitter* m_splTools = nullptr;
     std::array<QLabel*, 6> m_panels{};
     QTimer* m_timerStartNewFile = nullptr;
     QComboBox* m_cbSyntax = nullptr;
