@@ -74,6 +74,7 @@ private:
     bool actionEnabled(const char* name) const;
 
     std::unique_ptr<platform::Desktop> m_desktop;
+    QTemporaryDir m_noHelpers;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<SettingsStore> m_store;
     TdmSyn m_syn;
@@ -121,6 +122,10 @@ void TestRConsoleDesktop::initTestCase()
         if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
             QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QString::fromLatin1(program))));
     setInstallFolderForTesting(QStringLiteral(KEST_BUILD_DIR));
+    // The consoles here load no R-side helpers: with tcltk loaded, R now and then misses an
+    // interrupt that arrives while it sleeps, which the Escape test would take for ours.
+    QVERIFY(m_noHelpers.isValid());
+    qputenv("KEST_R_AUTOSTART", QFile::encodeName(m_noHelpers.path()));
     m_desktop = platform::createDesktop();
     QCOMPARE(m_desktop->backendName(), QStringLiteral("x11"));
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
