@@ -78,6 +78,7 @@ private slots:
     void pasteCommands();
     void linesToEndPageSendsToTheLastVisibleLine();
     void sendAllKeepsCaretAndScroll();
+    void cursorCommandsTakeTheWholeWrappedLine();
     void typedCommands_data();
     void typedCommands();
     void wordCommands_data();
@@ -256,6 +257,26 @@ void TestRConsoleSession::sendAllKeepsCaretAndScroll()
     QCOMPARE(view.QsciScintilla::firstVisibleLine(), 110);
     QCOMPARE(caretOf(view), QPoint(2, 121));
     QVERIFY(!view.hasSelectedText());
+}
+
+void TestRConsoleSession::cursorCommandsTakeTheWholeWrappedLine()
+{
+    useConsole(kRConsole);
+    kest::EditorView& view = m_document->primary;
+    QString line;
+    for (int n = 0; n < 60; ++n)
+        line += QStringLiteral("v%1 + ").arg(n, 2, 10, QLatin1Char('0'));
+    line += QStringLiteral("end");
+    view.setText(QStringLiteral("first\n") + line + QStringLiteral("\nlast\n"));
+    view.setWordWrapOn(true);
+    QTRY_VERIFY(view.SendScintilla(QsciScintillaBase::SCI_WRAPCOUNT, 1UL) > 2);
+    view.setCursorPosition(1, 10);
+    m_session->SendCursorToEndLine(*m_document);
+    view.setCursorPosition(1, int(line.size()) - 2);
+    m_session->SendCursorToBeginningLine(*m_document);
+    QCOMPARE(m_desktop->pastes, (QStringList{line.mid(10), line.left(line.size() - 2)}));
+    QCOMPARE(caretOf(view), QPoint(int(line.size()) - 2, 1));
+    QCOMPARE(view.wrapMode(), QsciScintilla::WrapWord);
 }
 
 void TestRConsoleSession::typedCommands_data()
