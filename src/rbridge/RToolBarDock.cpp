@@ -30,7 +30,12 @@ RToolBarDock::RToolBarDock(QMainWindow& frame)
             m_lastDock = dockName();
         emit moved();
     });
-    connect(this, &QDockWidget::topLevelChanged, this, [this](bool) { emit moved(); });
+    connect(this, &QDockWidget::topLevelChanged, this, [this](bool floating) {
+        // Undocked, the bar is as wide as its buttons, not as the dock it left.
+        if (floating && !m_applyingPlace)
+            resize(sizeHint());
+        emit moved();
+    });
 }
 
 QString RToolBarDock::dockName() const
@@ -44,6 +49,7 @@ QString RToolBarDock::dockName() const
 
 void RToolBarDock::applyPlace(const ToolBarDock& place)
 {
+    m_applyingPlace = true;
     if (place.lastDock == QLatin1String(TopDockName) || place.lastDock == QLatin1String(BottomDockName))
         m_lastDock = place.lastDock;
     if (place.floatRightX > 0)
@@ -60,6 +66,7 @@ void RToolBarDock::applyPlace(const ToolBarDock& place)
         setGeometry(place.floatLeft, place.floatTop, width, sizeHint().height());
         m_floatGeometry = geometry();
     }
+    m_applyingPlace = false;
 }
 
 ToolBarDock RToolBarDock::place() const

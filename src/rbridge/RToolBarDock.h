@@ -43,6 +43,7 @@ private:
     QToolBar* m_bar = nullptr;
     QString m_lastDock = QString::fromLatin1(TopDockName);
     QRect m_floatGeometry;
+    bool m_applyingPlace = false;
 };
 
 } // namespace kest
