@@ -1,5 +1,6 @@
 // TfrmAppOptions: layout, filling and writing back.
 #include "app/ufrmAppOptions.h"
+#include "base/DialogButtons.h"
 
 #include "base/WinColor.h"
 
@@ -184,10 +185,7 @@ TfrmAppOptions::TfrmAppOptions(const KestSettings& s, std::function<void()> clea
     rLayout->addLayout(rguiRow);
     layout->addWidget(r);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    layout->addWidget(okCancelButtons(this));
     setFixedSize(sizeHint().expandedTo(QSize(391, 517)));
 }
 

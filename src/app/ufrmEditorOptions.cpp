@@ -1,5 +1,6 @@
 // TfrmEditorOptionsDialog: the Display, Options and Keystrokes pages.
 #include "app/ufrmEditorOptions.h"
+#include "base/DialogButtons.h"
 
 #include "base/MessageBox.h"
 #include "base/VirtualKeys.h"
@@ -114,12 +115,12 @@ TfrmEditorOptionsDialog::TfrmEditorOptionsDialog(const KestSettings& settings, K
     pages->addTab(optionsPage(), tr("Options"));
     pages->addTab(keystrokesPage(), tr("Keystrokes"));
     layout->addWidget(pages);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    QDialogButtonBox* buttons = okCancelButtons(this);
+    disconnect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
         update(); // OK runs Update for the selected row first
         accept();
     });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
     resize(sizeHint().expandedTo(QSize(369, 394)));
 }

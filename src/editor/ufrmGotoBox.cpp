@@ -1,5 +1,6 @@
 // TfrmGotoBox: layout of the go-to dialog.
 #include "editor/ufrmGotoBox.h"
+#include "base/DialogButtons.h"
 
 #include "editor/ufrmSearchText.h"
 
@@ -27,12 +28,7 @@ TfrmGotoBox::TfrmGotoBox(QWidget* parent)
     auto* label = new QLabel(tr("Line number"), this);
     label->setBuddy(m_line);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(tr("OK"));
-    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
-    buttons->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = okCancelButtons(this);
 
     auto* row = new QHBoxLayout;
     row->addWidget(label);

@@ -1,5 +1,6 @@
 // TfrmSearchText: layout, presets and the history rule on OK.
 #include "editor/ufrmSearchText.h"
+#include "base/DialogButtons.h"
 
 #include "editor/TextSearch.h"
 
@@ -107,12 +108,7 @@ TfrmSearchText::TfrmSearchText(const QString& caption, bool withReplaceRow, QWid
     groups->addWidget(options, 1);
     groups->addWidget(direction, 1);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(tr("OK"));
-    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
-    buttons->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = okCancelButtons(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(boxes);
