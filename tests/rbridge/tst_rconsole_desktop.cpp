@@ -1,6 +1,7 @@
 // The R commands of the main window against a real R in the console launcher's xterm, in a
-// private X server with and without a window manager: detection, every send command, the
-// control commands, the clipboard afterwards, the preferred R program, and a global hotkey.
+// private X server, with a window manager when KEST_TEST_WINDOW_MANAGER names one ("openbox";
+// CTest runs the suite both ways): detection, every send command, the control commands, the
+// clipboard afterwards, the preferred R program, and a global hotkey.
 #include "app/SettingsStore.h"
 #include "app/ufrmMain.h"
 #include "base/Folders.h"
@@ -49,8 +50,8 @@ void stop(QProcess& process)
 class TestRConsoleDesktop : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase_data();
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -69,6 +70,8 @@ private:
     bool fileHolds(const QString& name, const QString& text) const;
     QString fileText(const QString& name) const;
     void startConsole();
+    // Ends what a test left running, also after an init() that failed half-way.
+    void tearDown();
     TfrmEditor* openDocument(const QString& name, const QByteArray& text);
     void trigger(const char* action);
     bool actionEnabled(const char* name) const;
@@ -109,13 +112,6 @@ void TestRConsoleDesktop::trigger(const char* name)
     action->trigger();
 }
 
-void TestRConsoleDesktop::initTestCase_data()
-{
-    QTest::addColumn<bool>("windowManager");
-    QTest::newRow("no window manager") << false;
-    QTest::newRow("openbox") << true;
-}
-
 void TestRConsoleDesktop::initTestCase()
 {
     for (const char* program : {"xterm", "R", "openbox"})
@@ -129,6 +125,21 @@ void TestRConsoleDesktop::initTestCase()
     m_desktop = platform::createDesktop();
     QCOMPARE(m_desktop->backendName(), QStringLiteral("x11"));
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    // One window manager for the whole run: one restarted in the same X server now and then
+    // takes close to a minute to manage its first window.
+    const QString windowManager = qEnvironmentVariable("KEST_TEST_WINDOW_MANAGER");
+    if (windowManager.isEmpty()) {
+        QVERIFY(!m_desktop->windowManagerRunning());
+        return;
+    }
+    m_windowManager.start(windowManager, {QStringLiteral("--sm-disable")});
+    QVERIFY2(m_windowManager.waitForStarted(), qPrintable(m_windowManager.errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT(m_desktop->windowManagerRunning(), kTimeoutMs);
+}
+
+void TestRConsoleDesktop::cleanupTestCase()
+{
+    stop(m_windowManager);
 }
 
 void TestRConsoleDesktop::startConsole()
@@ -141,7 +152,7 @@ void TestRConsoleDesktop::startConsole()
 
 void TestRConsoleDesktop::init()
 {
-    QFETCH_GLOBAL(bool, windowManager);
+    tearDown();
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_messages.clear();
@@ -149,11 +160,6 @@ void TestRConsoleDesktop::init()
         m_messages << request.text;
         return QMessageBox::Ok;
     });
-    if (windowManager) {
-        m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        QVERIFY(m_windowManager.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(m_desktop->windowManagerRunning(), kTimeoutMs);
-    }
     startConsole();
 
     QVERIFY(QDir().mkpath(path(QStringLiteral("config"))));
@@ -172,6 +178,11 @@ void TestRConsoleDesktop::init()
 
 void TestRConsoleDesktop::cleanup()
 {
+    tearDown();
+}
+
+void TestRConsoleDesktop::tearDown()
+{
     if (m_main) {
         for (TfrmEditor* document : m_main->documents())
             document->grantClose();
@@ -180,9 +191,7 @@ void TestRConsoleDesktop::cleanup()
     }
     setMessageResponder(nullptr);
     stop(m_console);
-    stop(m_windowManager);
     QTRY_COMPARE_WITH_TIMEOUT(m_desktop->findWindow(kConsoleTitle), platform::WindowHandle(0), kTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_desktop->windowManagerRunning(), kTimeoutMs);
     m_store.reset();
     m_dir.reset();
 }
