@@ -1,6 +1,7 @@
-// The X11 desktop seam driving a real R in the console launcher's xterm, with and without a
-// window manager: lookup by title, activation, typed and pasted code, Escape, the close request,
+// The X11 desktop seam driving a real R in the console launcher's xterm, with a window manager
+// when KEST_TEST_WINDOW_MANAGER names one (CTest runs the suite both ways): lookup by title, activation, typed and pasted code, Escape, the close request,
 // the launcher's R start file.
+#include "desktop/DesktopTestSupport.h"
 #include "platform/desktop.h"
 #include "rbridge/KeyPlayer.h"
 #include "rbridge/KeyScriptText.h"
@@ -18,30 +19,20 @@
 #include <X11/Xlib.h>
 
 using platform::WindowHandle;
+namespace test = kest::test;
 
 namespace {
 
 constexpr int kTimeoutMs = 30000;
 const QString kConsoleTitle = QStringLiteral("R Console");
 
-void stop(QProcess& process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(10000)) {
-        process.kill();
-        process.waitForFinished(10000);
-    }
-}
-
 } // namespace
 
 class TestX11Desktop : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase_data();
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -60,6 +51,7 @@ private:
     bool fileHolds(const QString& name, const QString& text) const;
     WindowHandle startWindow(QProcess& process, const QString& title);
     void typeLine(const QString& rCode);
+    void tearDown();
 
     std::unique_ptr<platform::Desktop> m_desktop;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -81,8 +73,8 @@ WindowHandle TestX11Desktop::startWindow(QProcess& process, const QString& title
     process.start(QStringLiteral("xterm"), {QStringLiteral("-T"), title, QStringLiteral("-e"), QStringLiteral("cat")});
     if (!process.waitForStarted())
         return 0;
-    WindowHandle window = 0;
-    QTest::qWaitFor([&] { return (window = m_desktop->findWindow(title)) != 0; }, kTimeoutMs);
+    WindowHandle window = 0; // stays 0 when the window never shows
+    (void)QTest::qWaitFor([&] { return (window = m_desktop->findWindow(title)) != 0; }, kTimeoutMs);
     return window;
 }
 
@@ -90,40 +82,33 @@ WindowHandle TestX11Desktop::startWindow(QProcess& process, const QString& title
 void TestX11Desktop::typeLine(const QString& rCode)
 {
     kest::KeyPlayer player(*m_desktop);
-    QVERIFY(player.ActivateWindow(m_consoleWindow));
+    // Each character lent a spare key changes the keymap, and a window manager takes its time
+    // over every change (openbox grabs its keys anew): it may answer a second or two late.
+    QTRY_VERIFY_WITH_TIMEOUT(player.ActivateWindow(m_consoleWindow), kTimeoutMs);
     QVERIFY(player.SendKeys(QStringLiteral("^u")));
     QVERIFY(player.SendKeys(kest::keyScriptForText(rCode)));
     QVERIFY(player.SendKeys(QStringLiteral("{ENTER}")));
 }
 
-void TestX11Desktop::initTestCase_data()
-{
-    QTest::addColumn<bool>("windowManager");
-    QTest::newRow("no window manager") << false;
-    QTest::newRow("openbox") << true;
-}
-
 void TestX11Desktop::initTestCase()
 {
-    for (const char* program : {"xterm", "R", "openbox"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
-            QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QString::fromLatin1(program))));
+    if (const QString missing = test::missingProgram({QStringLiteral("xterm"), QStringLiteral("R")}); !missing.isEmpty())
+        QSKIP(qPrintable(missing + QStringLiteral(" is not installed")));
     m_desktop = platform::createDesktop();
     QCOMPARE(m_desktop->backendName(), QStringLiteral("x11"));
+    test::startWindowManagerOfRun(m_windowManager, *m_desktop, kTimeoutMs);
+}
+
+void TestX11Desktop::cleanupTestCase()
+{
+    test::stopProcess(m_windowManager);
 }
 
 void TestX11Desktop::init()
 {
-    QFETCH_GLOBAL(bool, windowManager);
+    tearDown();
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    if (windowManager) {
-        m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        QVERIFY(m_windowManager.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(m_desktop->windowManagerRunning(), kTimeoutMs);
-    } else {
-        QVERIFY(!m_desktop->windowManagerRunning());
-    }
     // An R-side helper where the launcher looks for them, and a user profile it must skip.
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("autostart")));
     QFile helper(path(QStringLiteral("autostart/probe.R")));
@@ -150,11 +135,15 @@ void TestX11Desktop::init()
 
 void TestX11Desktop::cleanup()
 {
-    stop(m_other);
-    stop(m_console);
-    stop(m_windowManager);
+    tearDown();
+}
+
+// QTest skips cleanup() after an init() that failed: init() ends what such a one left running.
+void TestX11Desktop::tearDown()
+{
+    test::stopProcess(m_other);
+    test::stopProcess(m_console);
     QTRY_COMPARE_WITH_TIMEOUT(m_desktop->findWindow(kConsoleTitle), WindowHandle(0), kTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_desktop->windowManagerRunning(), kTimeoutMs);
     m_consoleWindow = 0;
     m_dir.reset();
 }
@@ -180,7 +169,7 @@ void TestX11Desktop::findsTheConsoleByExactTitle()
     QCOMPARE(m_desktop->findWindow(kConsoleTitle), m_consoleWindow);
     QCOMPARE(m_desktop->findWindow(QStringLiteral("Renamed")), WindowHandle(0));
 
-    stop(m_other);
+    test::stopProcess(m_other);
     QTRY_COMPARE_WITH_TIMEOUT(m_desktop->windowTitle(other), QString(), kTimeoutMs);
     QVERIFY(!m_desktop->activateWindow(other));
     QVERIFY(!m_desktop->activateWindow(0));
@@ -204,7 +193,9 @@ void TestX11Desktop::pastedBlockRunsAsOneInput()
 {
     QGuiApplication::clipboard()->setText(QStringLiteral("x <- 40\ncat(x + 2, file = \"paste.txt\")\n"));
     kest::KeyPlayer player(*m_desktop);
-    QVERIFY(player.ActivateWindow(m_consoleWindow));
+    // Each character lent a spare key changes the keymap, and a window manager takes its time
+    // over every change (openbox grabs its keys anew): it may answer a second or two late.
+    QTRY_VERIFY_WITH_TIMEOUT(player.ActivateWindow(m_consoleWindow), kTimeoutMs);
     QVERIFY(player.SendKeys(QStringLiteral("^u")));
     QVERIFY(player.SendKeys(QStringLiteral("^v")));
     // No Enter: the pasted line breaks run the lines. The console fetches the text from us

@@ -8,7 +8,4 @@ kest_test(tst_rconsole_controller SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_rconsole
 kest_test(tst_hotkeywindow SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_hotkeywindow.cpp LIBS kest_rbridge LABEL gui)
 kest_test(tst_rconsole_desktop SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_rconsole_desktop.cpp LIBS kest_app LABEL desktop TIMEOUT 900)
 add_dependencies(tst_rconsole_desktop kest_install_tree) # the console launcher in the build tree
-# The same suite under a window manager, which it starts once in its own private X server.
-add_test(NAME tst_rconsole_desktop_openbox COMMAND ${KEST_XVFB_RUNNER} $<TARGET_FILE:tst_rconsole_desktop>)
-set_tests_properties(tst_rconsole_desktop_openbox PROPERTIES LABELS desktop TIMEOUT 900
-  ENVIRONMENT KEST_TEST_WINDOW_MANAGER=openbox)
+kest_test_under_window_manager(tst_rconsole_desktop openbox)

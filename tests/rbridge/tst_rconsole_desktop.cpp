@@ -6,6 +6,7 @@
 #include "app/ufrmMain.h"
 #include "base/Folders.h"
 #include "base/MessageBox.h"
+#include "desktop/DesktopTestSupport.h"
 #include "editor/EditorView.h"
 #include "editor/ufrmEditor.h"
 #include "platform/desktop.h"
@@ -33,17 +34,6 @@ namespace {
 constexpr int kTimeoutMs = 60000;
 const QString kConsoleTitle = QStringLiteral("R Console");
 const QString kEarlier = QStringLiteral("the clipboard's earlier text");
-
-void stop(QProcess& process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(10000)) {
-        process.kill();
-        process.waitForFinished(10000);
-    }
-}
 
 } // namespace
 
@@ -114,9 +104,8 @@ void TestRConsoleDesktop::trigger(const char* name)
 
 void TestRConsoleDesktop::initTestCase()
 {
-    for (const char* program : {"xterm", "R", "openbox"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
-            QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QString::fromLatin1(program))));
+    if (const QString missing = test::missingProgram({QStringLiteral("xterm"), QStringLiteral("R")}); !missing.isEmpty())
+        QSKIP(qPrintable(missing + QStringLiteral(" is not installed")));
     setInstallFolderForTesting(QStringLiteral(KEST_BUILD_DIR));
     // The consoles here load no R-side helpers: with tcltk loaded, R now and then misses an
     // interrupt that arrives while it sleeps, which the Escape test would take for ours.
@@ -125,21 +114,12 @@ void TestRConsoleDesktop::initTestCase()
     m_desktop = platform::createDesktop();
     QCOMPARE(m_desktop->backendName(), QStringLiteral("x11"));
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    // One window manager for the whole run: one restarted in the same X server now and then
-    // takes close to a minute to manage its first window.
-    const QString windowManager = qEnvironmentVariable("KEST_TEST_WINDOW_MANAGER");
-    if (windowManager.isEmpty()) {
-        QVERIFY(!m_desktop->windowManagerRunning());
-        return;
-    }
-    m_windowManager.start(windowManager, {QStringLiteral("--sm-disable")});
-    QVERIFY2(m_windowManager.waitForStarted(), qPrintable(m_windowManager.errorString()));
-    QTRY_VERIFY_WITH_TIMEOUT(m_desktop->windowManagerRunning(), kTimeoutMs);
+    test::startWindowManagerOfRun(m_windowManager, *m_desktop, kTimeoutMs);
 }
 
 void TestRConsoleDesktop::cleanupTestCase()
 {
-    stop(m_windowManager);
+    test::stopProcess(m_windowManager);
 }
 
 void TestRConsoleDesktop::startConsole()
@@ -190,7 +170,7 @@ void TestRConsoleDesktop::tearDown()
         m_main = nullptr;
     }
     setMessageResponder(nullptr);
-    stop(m_console);
+    test::stopProcess(m_console);
     QTRY_COMPARE_WITH_TIMEOUT(m_desktop->findWindow(kConsoleTitle), platform::WindowHandle(0), kTimeoutMs);
     m_store.reset();
     m_dir.reset();

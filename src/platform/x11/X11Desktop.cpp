@@ -80,11 +80,20 @@ X11Desktop::~X11Desktop()
     const qint64 settle = lastSpareUse < 0 ? 0 : lastSpareUse + kSpareSettleMs - m_clock.elapsed();
     if (settle > 0) // no event loop to run at this point, and nothing of ours left to serve
         QThread::msleep(static_cast<unsigned long>(settle));
-    for (const SpareKey& spare : m_spares) {
-        if (spare.keysym == 0)
-            continue;
-        KeySym nothing = NoSymbol;
-        XChangeKeyboardMapping(m_display, spare.keycode, 1, &nothing, 1);
+    // Every keymap change makes each client of the desktop reload its keymap (a window manager
+    // grabs its keys anew), so neighbouring spare keys are emptied in one change.
+    std::vector<int> lent;
+    for (const SpareKey& spare : m_spares)
+        if (spare.keysym != 0)
+            lent.push_back(spare.keycode);
+    std::sort(lent.begin(), lent.end());
+    for (size_t first = 0; first < lent.size();) {
+        size_t end = first + 1;
+        while (end < lent.size() && lent[end] == lent[end - 1] + 1)
+            ++end;
+        std::vector<KeySym> nothing(end - first, NoSymbol);
+        XChangeKeyboardMapping(m_display, lent[first], 1, nothing.data(), static_cast<int>(end - first));
+        first = end;
     }
     XSync(m_display, False);
     x11::closeDisplay(m_display);
