@@ -4,7 +4,9 @@
 
 #include "platform/desktop.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTest>
@@ -46,6 +48,57 @@ inline void startWindowManagerOfRun(QProcess& windowManager, platform::Desktop& 
     windowManager.start(program, {QStringLiteral("--sm-disable")});
     QVERIFY2(windowManager.waitForStarted(), qPrintable(windowManager.errorString()));
     QTRY_VERIFY_WITH_TIMEOUT(desktop.windowManagerRunning(), timeoutMs);
+}
+
+// True while `window` is among the desktop's top-level windows. A window manager drops a window
+// that went away from its list in its own time, and the server hands the same id to the next
+// program's window: before a test starts a window, the one it closed must be off the list.
+inline bool windowListed(platform::Desktop& desktop, platform::WindowHandle window)
+{
+    for (const platform::TopLevelWindow& listed : desktop.topLevelWindows())
+        if (listed.handle == window)
+            return true;
+    return false;
+}
+
+// The environment of a console launcher that keeps its transcript in `transcript`.
+inline QProcessEnvironment consoleEnvironment(const QString& transcript)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KEST_R_CONSOLE_LOG"), transcript);
+    return environment;
+}
+
+// After a failure: whether the console still runs, the windows there are, and the end of the
+// console's transcript with control characters shown as ^X, so a failed run shows what R saw.
+inline void reportConsole(const QProcess& console, platform::Desktop& desktop, const QString& transcript,
+                          const QString& label = QStringLiteral("console"))
+{
+    const QString state = console.state() == QProcess::NotRunning
+                        ? QStringLiteral("ended, exit code %1%2")
+                              .arg(console.exitCode())
+                              .arg(console.exitStatus() == QProcess::CrashExit ? QStringLiteral(" (crashed)") : QString())
+                        : QStringLiteral("running");
+    QStringList titles;
+    for (const platform::TopLevelWindow& window : desktop.topLevelWindows())
+        titles << QStringLiteral("0x%1 \"%2\"").arg(window.handle, 0, 16).arg(window.title);
+    QFile file(transcript);
+    QByteArray text = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArrayLiteral("(no transcript)");
+    constexpr qsizetype kTail = 4000;
+    if (text.size() > kTail)
+        text = "..." + text.right(kTail);
+    QByteArray readable;
+    for (const char c : std::as_const(text)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte != '\n' && (byte < 0x20 || byte == 0x7f)) {
+            readable += '^';
+            readable += char(byte ^ 0x40);
+        } else {
+            readable += c;
+        }
+    }
+    qInfo().noquote() << label + QLatin1Char(':') << state << "\nwindows:" << titles.join(QStringLiteral(", "))
+                      << "\ntranscript:\n" << QString::fromUtf8(readable);
 }
 
 } // namespace kest::test

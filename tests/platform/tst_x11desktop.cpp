@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -51,6 +52,7 @@ private:
     bool fileHolds(const QString& name, const QString& text) const;
     WindowHandle startWindow(QProcess& process, const QString& title);
     void typeLine(const QString& rCode);
+    void reportIfFailed();
     void tearDown();
 
     std::unique_ptr<platform::Desktop> m_desktop;
@@ -59,6 +61,7 @@ private:
     QProcess m_console;
     QProcess m_other;
     WindowHandle m_consoleWindow = 0;
+    WindowHandle m_otherWindow = 0;
 };
 
 bool TestX11Desktop::fileHolds(const QString& name, const QString& text) const
@@ -70,11 +73,17 @@ bool TestX11Desktop::fileHolds(const QString& name, const QString& text) const
 // Another xterm, running cat: a second window that takes the focus and any stray keys.
 WindowHandle TestX11Desktop::startWindow(QProcess& process, const QString& title)
 {
-    process.start(QStringLiteral("xterm"), {QStringLiteral("-T"), title, QStringLiteral("-e"), QStringLiteral("cat")});
+    process.start(QStringLiteral("xterm"), {QStringLiteral("-T"), title, QStringLiteral("-l"), QStringLiteral("-lf"),
+                                            path(QStringLiteral("other.log")), QStringLiteral("-e"), QStringLiteral("cat")});
     if (!process.waitForStarted())
         return 0;
     WindowHandle window = 0; // stays 0 when the window never shows
     (void)QTest::qWaitFor([&] { return (window = m_desktop->findWindow(title)) != 0; }, kTimeoutMs);
+    // Once it can be activated, a window manager has taken the window in and given it the focus
+    // it gives new windows: no focus change of its own follows later, in the middle of typing.
+    if (window && !QTest::qWaitFor([&] { return m_desktop->activateWindow(window); }, kTimeoutMs))
+        return 0;
+    m_otherWindow = window;
     return window;
 }
 
@@ -107,6 +116,8 @@ void TestX11Desktop::cleanupTestCase()
 void TestX11Desktop::init()
 {
     tearDown();
+    // QTest skips cleanup() after a failed init(): this reports such a failure.
+    const auto reportFailure = qScopeGuard([this] { reportIfFailed(); });
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     // An R-side helper where the launcher looks for them, and a user profile it must skip.
@@ -119,7 +130,7 @@ void TestX11Desktop::init()
     QVERIFY(profile.open(QIODevice::WriteOnly));
     profile.write("cat(\"ran\", file = \"profile.txt\")\n");
     profile.close();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = test::consoleEnvironment(path(QStringLiteral("console.log")));
     environment.insert(QStringLiteral("KEST_R_AUTOSTART"), path(QStringLiteral("autostart")));
     environment.insert(QStringLiteral("R_PROFILE_USER"), path(QStringLiteral("profile.R")));
     m_console.setProcessEnvironment(environment);
@@ -135,16 +146,30 @@ void TestX11Desktop::init()
 
 void TestX11Desktop::cleanup()
 {
+    reportIfFailed();
     tearDown();
 }
 
 // QTest skips cleanup() after an init() that failed: init() ends what such a one left running.
+void TestX11Desktop::reportIfFailed()
+{
+    if (!QTest::currentTestFailed() || !m_dir)
+        return;
+    test::reportConsole(m_console, *m_desktop, path(QStringLiteral("console.log")));
+    if (QFile::exists(path(QStringLiteral("other.log"))))
+        test::reportConsole(m_other, *m_desktop, path(QStringLiteral("other.log")), QStringLiteral("other window"));
+}
+
 void TestX11Desktop::tearDown()
 {
     test::stopProcess(m_other);
     test::stopProcess(m_console);
     QTRY_COMPARE_WITH_TIMEOUT(m_desktop->findWindow(kConsoleTitle), WindowHandle(0), kTimeoutMs);
+    for (const WindowHandle window : {m_consoleWindow, m_otherWindow})
+        if (window)
+            QTRY_VERIFY_WITH_TIMEOUT(!test::windowListed(*m_desktop, window), kTimeoutMs);
     m_consoleWindow = 0;
+    m_otherWindow = 0;
     m_dir.reset();
 }
 

@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -61,6 +62,7 @@ private:
     QString fileText(const QString& name) const;
     void startConsole();
     // Ends what a test left running, also after an init() that failed half-way.
+    void reportIfFailed();
     void tearDown();
     TfrmEditor* openDocument(const QString& name, const QByteArray& text);
     void trigger(const char* action);
@@ -74,6 +76,7 @@ private:
     TfrmKestMain* m_main = nullptr;
     QProcess m_windowManager;
     QProcess m_console;
+    platform::WindowHandle m_consoleWindow = 0; // the window of m_console
     QStringList m_messages;
 };
 
@@ -124,15 +127,18 @@ void TestRConsoleDesktop::cleanupTestCase()
 
 void TestRConsoleDesktop::startConsole()
 {
+    m_console.setProcessEnvironment(test::consoleEnvironment(path(QStringLiteral("console.log"))));
     m_console.setWorkingDirectory(m_dir->path());
     m_console.start(QStringLiteral(KEST_BUILD_DIR "/bin/kest-r-console"), {QStringLiteral("--vanilla"), QStringLiteral("--quiet")});
     QVERIFY2(m_console.waitForStarted(), qPrintable(m_console.errorString()));
-    QTRY_VERIFY_WITH_TIMEOUT(m_desktop->findWindow(kConsoleTitle) != 0, kTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT((m_consoleWindow = m_desktop->findWindow(kConsoleTitle)) != 0, kTimeoutMs);
 }
 
 void TestRConsoleDesktop::init()
 {
     tearDown();
+    // QTest skips cleanup() after a failed init(): this reports such a failure.
+    const auto reportFailure = qScopeGuard([this] { reportIfFailed(); });
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_messages.clear();
@@ -158,7 +164,14 @@ void TestRConsoleDesktop::init()
 
 void TestRConsoleDesktop::cleanup()
 {
+    reportIfFailed();
     tearDown();
+}
+
+void TestRConsoleDesktop::reportIfFailed()
+{
+    if (QTest::currentTestFailed() && m_dir)
+        test::reportConsole(m_console, *m_desktop, path(QStringLiteral("console.log")));
 }
 
 void TestRConsoleDesktop::tearDown()
@@ -172,6 +185,9 @@ void TestRConsoleDesktop::tearDown()
     setMessageResponder(nullptr);
     test::stopProcess(m_console);
     QTRY_COMPARE_WITH_TIMEOUT(m_desktop->findWindow(kConsoleTitle), platform::WindowHandle(0), kTimeoutMs);
+    if (m_consoleWindow)
+        QTRY_VERIFY_WITH_TIMEOUT(!test::windowListed(*m_desktop, m_consoleWindow), kTimeoutMs);
+    m_consoleWindow = 0;
     m_store.reset();
     m_dir.reset();
 }
@@ -342,6 +358,7 @@ void TestRConsoleDesktop::consoleComesAndGoes()
     QVERIFY(!actionEnabled("menCloseR"));
     QVERIFY(!actionEnabled("TBRSendLine"));
     QVERIFY(!actionEnabled("menRListAllObjects"));
+    QTRY_VERIFY_WITH_TIMEOUT(!test::windowListed(*m_desktop, m_consoleWindow), kTimeoutMs);
 
     // Initiate preferred Rgui starts the launcher, the default when the settings name none.
     QCOMPARE(m_main->settings().app.RguiPreferred, RConsoleController::defaultRguiPreferred());
@@ -354,6 +371,7 @@ void TestRConsoleDesktop::consoleComesAndGoes()
     trigger("menCloseR");
     QTRY_COMPARE_WITH_TIMEOUT(m_desktop->findWindow(kConsoleTitle), platform::WindowHandle(0), kTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(actionEnabled("menInitiateR"), kTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!test::windowListed(*m_desktop, started), kTimeoutMs);
 }
 
 void TestRConsoleDesktop::hotkeySendsTheCurrentLine()
