@@ -150,7 +150,6 @@ void TestX11Desktop::cleanup()
     tearDown();
 }
 
-// QTest skips cleanup() after an init() that failed: init() ends what such a one left running.
 void TestX11Desktop::reportIfFailed()
 {
     if (!QTest::currentTestFailed() || !m_dir)
@@ -160,6 +159,7 @@ void TestX11Desktop::reportIfFailed()
         test::reportConsole(m_other, *m_desktop, path(QStringLiteral("other.log")), QStringLiteral("other window"));
 }
 
+// QTest skips cleanup() after an init() that failed: init() ends what such a one left running.
 void TestX11Desktop::tearDown()
 {
     test::stopProcess(m_other);

@@ -61,8 +61,9 @@ private:
     bool fileHolds(const QString& name, const QString& text) const;
     QString fileText(const QString& name) const;
     void startConsole();
-    // Ends what a test left running, also after an init() that failed half-way.
+    // Prints the console's state and transcript when the running test has failed.
     void reportIfFailed();
+    // Ends what a test left running, also after an init() that failed half-way.
     void tearDown();
     TfrmEditor* openDocument(const QString& name, const QByteArray& text);
     void trigger(const char* action);
