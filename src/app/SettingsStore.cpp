@@ -77,7 +77,7 @@ bool SettingsStore::writeBackup(const QString& folder, const KestSettings& setti
     QFile::remove(base + "Kest.bkp");
     QFile::remove(base + "Shortcuts.bkp");
     return startupRewrite(settings).saveAs(base + "Kest.bkp", error)
-        && writeFileAtomically(base + "Shortcuts.bkp", encodeKeyBindings(settings.keyBindings), error);
+        && writeFileSafely(base + "Shortcuts.bkp", encodeKeyBindings(settings.keyBindings), error);
 }
 
 bool SettingsStore::writeStartup(const KestSettings& settings, QString* error)
@@ -88,8 +88,11 @@ bool SettingsStore::writeStartup(const KestSettings& settings, QString* error)
         return false;
     }
     // Kest.tmp itself is written atomically, so a crash never leaves a partial one to recover.
-    if (!startupRewrite(settings).saveAs(tmpPath(), error))
-        return false;
+    const IniFile rewrite = startupRewrite(settings);
+    if (!rewrite.saveAs(tmpPath(), error)) {
+        // A folder that refuses new files may still let the existing Kest.ini be rewritten.
+        return QFile::exists(iniPath()) && rewrite.saveAs(iniPath(), error);
+    }
     if (!replaceFile(tmpPath(), iniPath())) {
         if (error)
             *error = QStringLiteral("Cannot rename %1 to %2").arg(tmpPath(), iniPath());
@@ -110,7 +113,7 @@ bool SettingsStore::writeClose(const KestSettings& settings, QString* error)
     writeSettings(ini, settings);
     if (!ini.save(error))
         return false;
-    return writeFileAtomically(shortcutsPath(), encodeKeyBindings(settings.keyBindings), error);
+    return writeFileSafely(shortcutsPath(), encodeKeyBindings(settings.keyBindings), error);
 }
 
 bool SettingsStore::writeToolBarPositions(const KestSettings& settings, const QString& file)

@@ -263,7 +263,7 @@ bool IniFile::save(QString* error) const
 
 bool IniFile::saveAs(const QString& path, QString* error) const
 {
-    return writeFileAtomically(path, toText(), error);
+    return writeFileSafely(path, toText(), error);
 }
 
 } // namespace kest

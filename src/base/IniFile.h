@@ -50,8 +50,9 @@ public:
     void deleteKey(const QString& section, const QString& key);
     void clear();
 
-    // Writes the whole file through a temporary file in the same folder that is renamed into
-    // place, so the file on disk is always either the old or the new content.
+    // Writes the whole file through writeFileSafely: a temporary file in the same folder renamed
+    // into place, or an in-place rewrite that puts the old content back on failure where the
+    // folder refuses new files.
     bool save(QString* error = nullptr) const;
     bool saveAs(const QString& path, QString* error = nullptr) const;
 

@@ -151,7 +151,7 @@ bool EditorView::saveFile(const QString& path, QString* error) const
 {
     const long length = SendScintilla(SCI_GETTEXTLENGTH);
     const auto* data = reinterpret_cast<const char*>(SendScintilla(SCI_GETCHARACTERPOINTER));
-    return writeFileAtomically(path, QByteArray::fromRawData(data, length), error);
+    return writeFileSafely(path, QByteArray::fromRawData(data, length), error);
 }
 
 void EditorView::setLineBreak(LineBreak lineBreak)

@@ -30,7 +30,7 @@ public:
     bool loadFile(const QString& path, QString* error = nullptr);
     void setBytes(QByteArrayView bytes);
     QByteArray bytes() const;
-    // Writes the text atomically (temporary file renamed over path).
+    // Writes the text with writeFileSafely; error names path and the reason.
     bool saveFile(const QString& path, QString* error = nullptr) const;
     LineBreak lineBreak() const { return m_lineBreak; }
     void setLineBreak(LineBreak lineBreak);

@@ -2,6 +2,7 @@
 #include "app/BackupRestore.h"
 #include "app/SettingsStore.h"
 #include "base/MessageBox.h"
+#include "support/UnprivilegedFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,7 @@ private slots:
     void damagedShortcutsKeepWhatIsValid();
     void closeWriteKeepsToolBarSections();
     void folderThatCannotBeCreated();
+    void folderThatRefusesNewFiles();
     void halfStagedRestoreIsDropped();
     void backupThenRestoreReproducesSettings();
     void backupIntoUnwritableFolder();
@@ -114,6 +116,44 @@ void TestSettingsStore::folderThatCannotBeCreated()
     QVERIFY(!store.writeStartup(KestSettings{}, &error));
     QVERIFY(error.contains("The path above is no allowed for your system previleges."));
     QVERIFY(!store.writeClose(KestSettings{}));
+}
+
+void TestSettingsStore::folderThatRefusesNewFiles()
+{
+    using namespace kest::testsupport;
+    QTemporaryDir dir;
+    SettingsStore store(dir.filePath("Kest"));
+    write(store.iniPath(), "[App Settings]\nMaxFiles=2\n");
+    write(store.shortcutsPath(), encodeKeyBindings({}));
+    for (const QString& file : {store.iniPath(), store.shortcutsPath()})
+        QVERIFY(QFile::setPermissions(file, AllRead | AllWrite));
+    QVERIFY(QFile::setPermissions(dir.path(), AllRead | AllExecute | QFile::WriteOwner));
+    QVERIFY(QFile::setPermissions(store.folder(), AllRead | AllExecute)); // no Kest.tmp in here
+    KestSettings s;
+    QString error;
+    {
+        KEST_UNPRIVILEGED_FILES(user);
+        s.app.MaxFiles = 4;
+        QVERIFY2(store.writeStartup(s, &error), qPrintable(error));
+    }
+    QCOMPARE(store.read().app.MaxFiles, 4);
+    {
+        KEST_UNPRIVILEGED_FILES(user);
+        s.app.MaxFiles = 3;
+        QVERIFY2(store.writeClose(s, &error), qPrintable(error));
+    }
+    QCOMPARE(store.read().app.MaxFiles, 3);
+    QCOMPARE(QDir(store.folder()).entryList(QDir::Files), (QStringList{"Kest.ini", "Shortcuts.kest"}));
+    // Kest.ini refusing too: nothing changes and the error names it.
+    QVERIFY(QFile::setPermissions(store.iniPath(), AllRead | QFile::WriteOwner));
+    {
+        KEST_UNPRIVILEGED_FILES(user);
+        s.app.MaxFiles = 5;
+        QVERIFY(!store.writeClose(s, &error));
+    }
+    QVERIFY2(error.contains('"' + store.iniPath() + '"'), qPrintable(error));
+    QCOMPARE(store.read().app.MaxFiles, 3);
+    QFile::setPermissions(store.folder(), AllRead | AllExecute | QFile::WriteOwner);
 }
 
 namespace {

@@ -142,7 +142,7 @@ void TestIniFile::saveIsAtomicAndKeepsMode()
 
     // A folder that cannot take the file leaves nothing behind and reports why.
     QString error;
-    QVERIFY(!kest::writeFileAtomically(dir.filePath("missing/x.ini"), "data", &error));
+    QVERIFY(!kest::writeFileSafely(dir.filePath("missing/x.ini"), "data", &error));
     QVERIFY(!error.isEmpty());
 }
 

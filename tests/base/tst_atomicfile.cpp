@@ -1,0 +1,155 @@
+// Whole-file writes in folders that refuse new files, and what opening a file for reading meets.
+#include "base/AtomicFile.h"
+#include "support/UnprivilegedFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace kest;
+using namespace kest::testsupport;
+
+namespace {
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// Writes beyond limit bytes fail (EFBIG) while it lives, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit cut = m_saved;
+        cut.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &cut);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
+
+private:
+    rlimit m_saved{};
+};
+} // namespace
+
+class TestAtomicFile : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void refusedFolderRewritesInPlace_data();
+    void refusedFolderRewritesInPlace();
+    void probeForReading_data();
+    void probeForReading();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_folder;
+};
+
+void TestAtomicFile::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(QFile::setPermissions(m_dir->path(), AllRead | AllExecute | QFile::WriteOwner));
+    m_folder = m_dir->filePath("locked");
+    QVERIFY(QDir().mkdir(m_folder));
+}
+
+void TestAtomicFile::cleanup()
+{
+    // Whatever a test left behind must be removable again.
+    QFile::setPermissions(m_folder, AllRead | AllExecute | QFile::WriteOwner);
+    m_dir.reset();
+}
+
+void TestAtomicFile::refusedFolderRewritesInPlace_data()
+{
+    QTest::addColumn<QFile::Permissions>("fileMode");
+    QTest::addColumn<qint64>("sizeLimit"); // 0: none
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<QString>("errorPart");
+    const QFile::Permissions everyone = AllRead | AllWrite;
+    QTest::newRow("writable file") << everyone << qint64(0) << true << QString();
+    QTest::newRow("file refuses too") << (AllRead | QFile::WriteOwner) << qint64(0) << false << "Permission denied";
+    QTest::newRow("write cut short") << everyone << qint64(16) << false << "The file keeps its previous content.";
+}
+
+void TestAtomicFile::refusedFolderRewritesInPlace()
+{
+    QFETCH(QFile::Permissions, fileMode);
+    QFETCH(qint64, sizeLimit);
+    QFETCH(bool, written);
+    QFETCH(QString, errorPart);
+    const QString path = m_folder + "/doc.r";
+    const QByteArray old = "old <- 1\n", fresh = QByteArray(200, 'n') + '\n';
+    QVERIFY(writeFile(path, old));
+    QVERIFY(QFile::setPermissions(path, fileMode));
+    QVERIFY(QFile::setPermissions(m_folder, AllRead | AllExecute)); // no new files in here
+
+    QString error;
+    bool ok = false;
+    {
+        KEST_UNPRIVILEGED_FILES(user);
+        std::optional<FileSizeLimit> limit;
+        if (sizeLimit > 0)
+            limit.emplace(rlim_t(sizeLimit));
+        ok = writeFileSafely(path, fresh, &error);
+    }
+    QCOMPARE(ok, written);
+    QCOMPARE(readFile(path), written ? fresh : old);
+    QCOMPARE(QFileInfo(path).permissions() & (AllRead | AllWrite), fileMode);
+    QCOMPARE(QDir(m_folder).entryList(QDir::Files | QDir::Hidden), QStringList{"doc.r"});
+    if (!written) {
+        QVERIFY2(error.contains('"' + path + '"'), qPrintable(error));
+        QVERIFY2(error.contains(errorPart), qPrintable(error));
+    }
+}
+
+void TestAtomicFile::probeForReading_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("readable") << "open/a.r" << int(FileAccess::Readable);
+    QTest::newRow("nothing there") << "open/none.r" << int(FileAccess::Missing);
+    QTest::newRow("no read permission") << "open/secret.r" << int(FileAccess::Refused);
+    QTest::newRow("folder cannot be entered") << "shut/a.r" << int(FileAccess::Refused);
+    QTest::newRow("a folder") << "open" << int(FileAccess::Refused);
+}
+
+void TestAtomicFile::probeForReading()
+{
+    QFETCH(QString, name);
+    QFETCH(int, expected);
+    for (const char* folder : {"open", "shut"}) {
+        QVERIFY(QDir(m_dir->path()).mkdir(folder));
+        QVERIFY(writeFile(m_dir->filePath(QString(folder) + "/a.r"), "a\n"));
+    }
+    QVERIFY(writeFile(m_dir->filePath("open/secret.r"), "s\n"));
+    QVERIFY(QFile::setPermissions(m_dir->filePath("open"), AllRead | AllExecute | QFile::WriteOwner));
+    QVERIFY(QFile::setPermissions(m_dir->filePath("open/secret.r"), {}));
+    QVERIFY(QFile::setPermissions(m_dir->filePath("shut"), QFile::ReadOwner | QFile::WriteOwner));
+    QString reason;
+    FileAccess access;
+    {
+        KEST_UNPRIVILEGED_FILES(user);
+        access = probeFileForReading(m_dir->filePath(name), &reason);
+    }
+    QFile::setPermissions(m_dir->filePath("shut"), AllRead | AllExecute | QFile::WriteOwner);
+    QCOMPARE(int(access), expected);
+    QCOMPARE(reason.isEmpty(), access != FileAccess::Refused);
+}
+
+QTEST_GUILESS_MAIN(TestAtomicFile)
+#include "tst_atomicfile.moc"
