@@ -156,7 +156,10 @@ private:
 
     // Documents and tabs (ufrmMainDocuments.cpp).
     TfrmEditor* createDocumentWindow();
-    void LoadIntoWindow(const QString& path, bool newWindow);
+    // False when the file could not be read (the error was shown and nothing opened).
+    bool LoadIntoWindow(const QString& path, bool newWindow);
+    // Closes a window without questions and without the last-document minimising.
+    void discardDocumentWindow(TfrmEditor* document);
     void onSubWindowActivated(QMdiSubWindow* window);
     void onTabChanged(int index);
     void onTabMoved(int from, int to);
@@ -193,6 +196,7 @@ private:
     int m_untitledCounter = 0;
     bool m_maximizeNextWindow = false;
     bool m_closingAll = false;
+    bool m_discardingWindow = false; // a window whose file could not be read goes again
     SaveDialogHook m_saveDialogHook;
 
     QMdiArea* m_mdi = nullptr;

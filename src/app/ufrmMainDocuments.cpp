@@ -2,6 +2,7 @@
 #include "app/DocumentTabBar.h"
 #include "app/StartupFiles.h"
 #include "app/ufrmMain.h"
+#include "base/AtomicFile.h"
 #include "base/Folders.h"
 #include "base/Icons.h"
 #include "base/MessageBox.h"
@@ -25,6 +26,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 
 namespace kest {
 namespace {
@@ -187,15 +189,28 @@ void TfrmKestMain::OpenFileAtLine(const QString& givenPath, int line)
     }
 }
 
-void TfrmKestMain::LoadIntoWindow(const QString& path, bool newWindow)
+bool TfrmKestMain::LoadIntoWindow(const QString& path, bool newWindow)
 {
+    // A file that cannot be read opens nothing: the error names it before any window is made.
+    QString reason;
+    if (probeFileForReading(path, &reason) == FileAccess::Refused) {
+        ShowMessageBox(readErrorText(path, reason), MessageKind::Error);
+        return false;
+    }
     TfrmEditor* doc = newWindow ? createDocumentWindow() : activeDocument();
     if (!doc)
-        return;
+        return false;
     const int tab = tabOf(doc);
     m_tabs->setCurrentIndex(tab);
     setReadOnlyCommand(false);
-    doc->loadDocument(path);
+    if (!doc->loadDocument(path)) {
+        // The read failed on the way: a new window goes again, a reused one stays as it was.
+        if (newWindow)
+            discardDocumentWindow(doc);
+        else
+            doc->activated();
+        return false;
+    }
     const QString stored = RecentList::menuForm(path);
     m_tabs->setStoredPath(tab, stored);
     m_tabs->setToolTip(stored);
@@ -203,6 +218,15 @@ void TfrmKestMain::LoadIntoWindow(const QString& path, bool newWindow)
     m_tabs->setHighlighterMark(tab, -1);
     AddRecentFile(path);
     doc->activated();
+    return true;
+}
+
+void TfrmKestMain::discardDocumentWindow(TfrmEditor* document)
+{
+    const QScopedValueRollback noMinimize(m_discardingWindow, true);
+    document->grantClose();
+    if (QMdiSubWindow* window = subWindowOf(document))
+        window->close();
 }
 
 void TfrmKestMain::OpenInstallFile(const QString& relativePath)
@@ -383,7 +407,7 @@ void TfrmKestMain::lastDocumentClosed()
         m_maximizeNextWindow = true;
     enableDocumentCommands(false);
     mergeMenus(nullptr);
-    if (m_settings.app.MinimizeAfterLastFile && !m_closingAll)
+    if (m_settings.app.MinimizeAfterLastFile && !m_closingAll && !m_discardingWindow)
         showMinimized();
     emit activeDocumentChanged(nullptr);
 }

@@ -17,8 +17,9 @@
 namespace kest {
 namespace {
 constexpr qint64 LoadChunk = 256 << 10;
-constexpr int NumberMargin = 0;
-constexpr int MarkerMargin = 1;
+// Not NumberMargin and MarkerMargin: inside the view those names are QsciScintilla's margin types.
+constexpr int LineNumberMargin = 0;
+constexpr int BookmarkMargin = 1;
 constexpr int FirstBookmark = 0; // markers 0..9 are the ten bookmarks
 
 int marginDigits(int lines)
@@ -55,14 +56,15 @@ EditorView::EditorView(QWidget* parent)
     standardCommands()->clearAlternateKeys();
     setKeyBindings(EditorCommand::defaultBindings());
 
-    setMarginType(NumberMargin, NumberMargin);
-    setMarginWidth(NumberMargin, 0);
-    setMarginType(MarkerMargin, SymbolMargin);
-    setMarginSensitivity(NumberMargin, true);
-    setMarginSensitivity(MarkerMargin, true);
+    setMarginType(LineNumberMargin, NumberMargin);
+    setMarginWidth(LineNumberMargin, 0);
+    setMarginType(BookmarkMargin, SymbolMargin);
+    setMarginSensitivity(LineNumberMargin, true);
+    setMarginSensitivity(BookmarkMargin, true);
     for (int n = 0; n < 10; ++n)
         markerDefine(QsciScintilla::Bookmark, FirstBookmark + n);
-    setMarginMarkerMask(MarkerMargin, 0x3FF);
+    setMarginMarkerMask(LineNumberMargin, 0);
+    setMarginMarkerMask(BookmarkMargin, 0x3FF);
     SendScintilla(SCI_SETSCROLLWIDTH, 1);
     SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1);
 
@@ -81,6 +83,12 @@ bool EditorView::loadFile(const QString& path, QString* error)
             *error = file.errorString();
         return false;
     }
+    // A read that fails half-way puts the old text back (a new window's empty text costs nothing).
+    const QByteArray previous = bytes();
+    const LineBreak previousLineBreak = m_lineBreak;
+    // A read-only view refuses every change, a load too: lift it while the text goes in.
+    const bool readOnly = SendScintilla(SCI_GETREADONLY) != 0;
+    SendScintilla(SCI_SETREADONLY, 0L);
     // Read in chunks straight into the view, so the file is never held twice in memory.
     m_loading = true;
     // QScintilla's handling of modification notifications costs seconds on a big file, and
@@ -113,12 +121,17 @@ bool EditorView::loadFile(const QString& path, QString* error)
     SendScintilla(SCI_GOTOPOS, 0);
     m_loading = false;
     ++m_changeCount; // the muted notifications did not count the new text
-    emit linesChanged();
     if (!ok) {
         if (error)
             *error = file.errorString();
+        setBytes(previous);
+        setLineBreak(previousLineBreak);
+        SendScintilla(SCI_SETREADONLY, readOnly ? 1L : 0L);
+        emit linesChanged();
         return false;
     }
+    SendScintilla(SCI_SETREADONLY, readOnly ? 1L : 0L);
+    emit linesChanged();
     setLineBreak(lineBreakFor(sawCr, sawLf));
     setModifiedFlag(false);
     updateGutter();
@@ -127,6 +140,8 @@ bool EditorView::loadFile(const QString& path, QString* error)
 
 void EditorView::setBytes(QByteArrayView bytes)
 {
+    const bool readOnly = SendScintilla(SCI_GETREADONLY) != 0;
+    SendScintilla(SCI_SETREADONLY, 0L);
     m_loading = true;
     SendScintilla(SCI_SETUNDOCOLLECTION, 0);
     SendScintilla(SCI_CLEARALL);
@@ -136,6 +151,7 @@ void EditorView::setBytes(QByteArrayView bytes)
     SendScintilla(SCI_SETUNDOCOLLECTION, 1);
     SendScintilla(SCI_GOTOPOS, 0);
     m_loading = false;
+    SendScintilla(SCI_SETREADONLY, readOnly ? 1L : 0L);
     setLineBreak(detectLineBreak(bytes));
     updateGutter();
 }
@@ -236,7 +252,12 @@ int EditorView::caretColumn() const
 
 int EditorView::lineCountForStatus() const
 {
-    return std::max(1, static_cast<int>(SendScintilla(SCI_GETLINECOUNT)));
+    // A final line break ends the last line; the empty line after it counts only while the
+    // caret is on it.
+    long lines = SendScintilla(SCI_GETLINECOUNT);
+    if (lines > 1 && SendScintilla(SCI_POSITIONFROMLINE, lines - 1) == SendScintilla(SCI_GETTEXTLENGTH))
+        --lines;
+    return std::max({1, static_cast<int>(lines), caretLine()});
 }
 
 void EditorView::goToLineColumn(int line, int column)
@@ -452,8 +473,8 @@ void EditorView::updateGutter()
 {
     const QFontMetrics metrics(m_marginFont);
     const int digits = m_gutterAutoSize ? std::max(m_gutterDigits, marginDigits(lines())) : m_gutterDigits;
-    setMarginWidth(NumberMargin, m_gutterVisible && m_lineNumbers ? metrics.horizontalAdvance(QString(digits + 1, '0')) : 0);
-    setMarginWidth(MarkerMargin, m_gutterVisible ? (m_lineNumbers ? 12 : std::max(12, m_gutterWidth)) : 0);
+    setMarginWidth(LineNumberMargin, m_gutterVisible && m_lineNumbers ? metrics.horizontalAdvance(QString(digits + 1, '0')) : 0);
+    setMarginWidth(BookmarkMargin, m_gutterVisible ? (m_lineNumbers ? 12 : std::max(12, m_gutterWidth)) : 0);
 }
 
 void EditorView::updateCaretShape()

@@ -26,7 +26,8 @@ class EditorView : public QsciScintilla {
 public:
     explicit EditorView(QWidget* parent = nullptr);
 
-    // Replaces the text with the file's bytes; error holds the reason when it cannot be read.
+    // Replaces the text with the file's bytes, in a read-only view too. When the file cannot be
+    // read to its end, error holds the reason and the text is the one before the load.
     bool loadFile(const QString& path, QString* error = nullptr);
     void setBytes(QByteArrayView bytes);
     QByteArray bytes() const;
@@ -43,7 +44,8 @@ public:
     // Caret as 1-based line and display column (tabs expanded).
     int caretLine() const;
     int caretColumn() const;
-    // Lines for the status bar: at least 1.
+    // Lines for the status bar: at least 1, and at least the caret's line; the empty line after
+    // a final line break is no line of the text.
     int lineCountForStatus() const;
     // Moves the caret to a 1-based line and character column, clamped to the text.
     void goToLineColumn(int line, int column = 1);

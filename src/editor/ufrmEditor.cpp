@@ -272,20 +272,22 @@ void TfrmEditor::setReadOnly(bool readOnly)
         m_view2->setReadOnly(readOnly);
 }
 
-void TfrmEditor::loadDocument(const QString& path)
+bool TfrmEditor::loadDocument(const QString& path)
 {
+    QString reason;
+    const FileAccess access = probeFileForReading(path, &reason);
+    if (access == FileAccess::Refused || (access == FileAccess::Readable && !m_view->loadFile(path, &reason))) {
+        ShowMessageBox(readErrorText(path, reason), MessageKind::Error);
+        return false;
+    }
     DocumentName = path;
     KestSettings& s = m_host.settings();
     s.app.LastPath = folderOf(path);
-    if (QFileInfo::exists(path)) {
-        QString error;
-        if (!m_view->loadFile(path, &error))
-            ShowMessageBox(path + "\r\r" + error, MessageKind::Error);
-        if (hasReadOnlyAttribute(path)) {
-            setReadOnly(true);
-            m_host.setStatusText(1, tr("Read only"));
-            m_host.setReadOnlyCommand(true);
-        }
+    const bool readOnly = access == FileAccess::Readable && hasReadOnlyAttribute(path);
+    setReadOnly(readOnly);
+    if (readOnly) {
+        m_host.setStatusText(1, tr("Read only"));
+        m_host.setReadOnlyCommand(true);
     }
     m_host.ShowFileSize(path);
     SetWordWrap(s.app.WordWrap);
@@ -298,6 +300,7 @@ void TfrmEditor::loadDocument(const QString& path)
     m_view->setWordWrapOn(s.app.WordWrap);
     m_view->setActiveLineColor(s.app.HighlightActiveLine ? colorFromStored(s.app.HighlightActiveLineColor) : QColor());
     UpdateCaption();
+    return true;
 }
 
 void TfrmEditor::MarkModified()
@@ -337,7 +340,7 @@ bool TfrmEditor::writeTo(const QString& path)
 {
     QString error;
     if (!clearReadOnlyAttribute(path)) {
-        ShowMessageBox("Error : " + tr("Cannot make %1 writable").arg(path), MessageKind::Error);
+        ShowMessageBox("Error : " + writeErrorText(path, tr("It cannot be made writable.")), MessageKind::Error);
         return false;
     }
     if (!m_view->saveFile(path, &error)) {
@@ -422,19 +425,19 @@ void TfrmEditor::Reload()
     }
     const int line = m_view->caretLine();
     const int column = m_view->caretColumn();
-    QString error;
-    if (!QFileInfo::exists(DocumentName)) {
-        ShowMessageBox(tr("Cannot open file \"%1\". No such file.").arg(DocumentName), MessageKind::Error);
-        return;
-    }
-    if (!m_view->loadFile(DocumentName, &error)) {
-        ShowMessageBox(tr("Cannot open file \"%1\". %2").arg(DocumentName, error), MessageKind::Error);
+    QString reason;
+    const FileAccess access = probeFileForReading(DocumentName, &reason);
+    if (access == FileAccess::Missing)
+        reason = tr("No such file.");
+    if (access != FileAccess::Readable || !m_view->loadFile(DocumentName, &reason)) {
+        ShowMessageBox(readErrorText(DocumentName, reason), MessageKind::Error);
         return;
     }
     m_view->setModifiedFlag(false);
     UpdateSaveCommand();
     UpdateCaption();
     m_view->goToLineColumn(line, column);
+    m_host.UpdateCaretStatus(m_view); // the line count changed with the text
 }
 
 void TfrmEditor::ToggleLineNumbers()

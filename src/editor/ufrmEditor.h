@@ -56,9 +56,11 @@ public:
     bool isModified() const;
     bool isReadOnly() const;
 
-    // The document part of loading a file into this window: name, text, read-only state,
-    // unmodified. A path that does not exist leaves the text empty and still names it.
-    void loadDocument(const QString& path);
+    // The document part of loading a file into this window: text, name, read-only state (from
+    // the file's attribute alone: a reused window leaves its own behind), unmodified. A path where
+    // nothing exists leaves the text empty and still names it. A file that cannot be read shows
+    // the error with its path and returns false, the window as it was.
+    bool loadDocument(const QString& path);
 
     void MarkModified();
     void UpdateCaption();

@@ -10,6 +10,7 @@
 #include "editor/EditorView.h"
 #include "editor/ufrmEditor.h"
 #include "rlang/uDMSyn.h"
+#include "support/UnprivilegedFiles.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -75,6 +76,11 @@ private slots:
     void failedSaveKeepsModified();
     void readOnlyFileAndToggle();
     void reloadAsksOnlyWhenModified();
+    void readOnlyUntitledWindowTakesTheFile();
+    void readOnlyDocumentReloads();
+    void unreadableFileOpensNothing_data();
+    void unreadableFileOpensNothing();
+    void saveInFolderThatRefusesNewFiles();
     void openingAnOpenFileActivatesIt();
     void untitledWindowIsReused();
     void lineArgumentMovesCaret();
@@ -345,6 +351,135 @@ void TestMainWindow::reloadAsksOnlyWhenModified()
     QCOMPARE(doc->synEditor()->bytes(), QByteArray("ONE\nTWO\n"));
 }
 
+void TestMainWindow::readOnlyUntitledWindowTakesTheFile()
+{
+    TfrmKestMain* main = makeWindow();
+    main->newDocument();
+    main->action("ToggleReadOnly")->trigger();
+    QVERIFY(main->activeDocument()->isReadOnly());
+    const QByteArray bytes = "x <- c(1, 2)\ny <- x * 2\n";
+    const QString path = file("kept.r", bytes);
+    main->OpenFileAtLine(path, 0);
+    TfrmEditor* doc = main->activeDocument();
+    QCOMPARE(doc->DocumentName, path);
+    QCOMPARE(doc->synEditor()->bytes(), bytes);
+    // The file is writable: the window's own read-only state went with its untitled document.
+    QVERIFY(!doc->isReadOnly());
+    QVERIFY(!main->action("ToggleReadOnly")->isChecked());
+    QCOMPARE(main->tabs()->tabText(main->tabs()->currentIndex()), QString("kept.r"));
+    QTest::keyClicks(doc->synEditor(), "z");
+    QVERIFY(doc->Save());
+    QCOMPARE(readFile(path), "z" + bytes);
+}
+
+void TestMainWindow::readOnlyDocumentReloads()
+{
+    TfrmKestMain* main = makeWindow();
+    const QString path = file("ro.r", "old\n");
+    QFile::setPermissions(path, QFile::ReadOwner);
+    main->OpenFileAtLine(path, 0);
+    TfrmEditor* doc = main->activeDocument();
+    QVERIFY(doc->isReadOnly());
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    writeFile(path, "new\ntext\n");
+    QFile::setPermissions(path, QFile::ReadOwner);
+    Answers answers;
+    doc->Reload();
+    QCOMPARE(answers.seen, QStringList());
+    QCOMPARE(doc->synEditor()->bytes(), QByteArray("new\ntext\n"));
+    QVERIFY(doc->isReadOnly());
+    QVERIFY(!doc->isModified());
+    QCOMPARE(main->statusText(0), QString("Lin 1/2: Col 1 "));
+}
+
+void TestMainWindow::unreadableFileOpensNothing_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("untitledFirst"); // an unmodified untitled window the file would reuse
+    for (const bool untitled : {false, true}) {
+        const char* where = untitled ? ", untitled window" : "";
+        QTest::newRow(qPrintable(QString("no read permission%1").arg(where))) << "secret.r" << untitled;
+        QTest::newRow(qPrintable(QString("folder cannot be entered%1").arg(where))) << "shut/a.r" << untitled;
+        QTest::newRow(qPrintable(QString("read fails on the way%1").arg(where))) << "/proc/self/mem" << untitled;
+    }
+}
+
+void TestMainWindow::unreadableFileOpensNothing()
+{
+    using namespace kest::testsupport;
+    QFETCH(QString, name);
+    QFETCH(bool, untitledFirst);
+    QVERIFY(QFile::setPermissions(m_work->path(), AllRead | AllExecute | QFile::WriteOwner));
+    file("secret.r", "s\n");
+    QVERIFY(QFile::setPermissions(m_work->filePath("secret.r"), {}));
+    QDir(m_work->path()).mkdir("shut");
+    file("shut/a.r", "a\n");
+    QVERIFY(QFile::setPermissions(m_work->filePath("shut"), QFile::ReadOwner | QFile::WriteOwner));
+    const QString path = name.startsWith('/') ? name : m_work->filePath(name);
+
+    TfrmKestMain* main = makeWindow();
+    if (untitledFirst)
+        main->newDocument();
+    Answers answers;
+    {
+        std::optional<UnprivilegedFiles> user;
+        if (!name.startsWith('/')) {
+            user.emplace();
+            if (!user->active())
+                QSKIP("running as root without the right to take an ordinary file-system identity");
+        }
+        main->OpenFileAtLine(path, 0);
+    }
+    QFile::setPermissions(m_work->filePath("shut"), AllRead | AllExecute | QFile::WriteOwner);
+    QCOMPARE(main->documents().size(), untitledFirst ? 1 : 0);
+    QCOMPARE(main->tabs()->count(), untitledFirst ? 1 : 0);
+    if (untitledFirst) {
+        QCOMPARE(main->activeDocument()->DocumentName, QString("Untitled1"));
+        QCOMPARE(main->tabs()->tabText(0), QString("Untitled1"));
+        QCOMPARE(main->activeDocument()->synEditor()->bytes(), QByteArray());
+    }
+    QVERIFY(!main->recentFiles().entries().contains(path));
+    QCOMPARE(answers.seen.size(), 1);
+    QVERIFY2(answers.seen[0].startsWith("Cannot open file \"" + path + "\"."), qPrintable(answers.seen[0]));
+}
+
+void TestMainWindow::saveInFolderThatRefusesNewFiles()
+{
+    using namespace kest::testsupport;
+    TfrmKestMain* main = makeWindow();
+    const QString folder = m_work->filePath("shared");
+    QDir().mkpath(folder);
+    const QString writable = folder + "/open.r", locked = folder + "/locked.r";
+    writeFile(writable, "a\n");
+    writeFile(locked, "b\n");
+    QVERIFY(QFile::setPermissions(writable, AllRead | AllWrite));
+    QVERIFY(QFile::setPermissions(locked, AllRead | QFile::WriteOwner)); // the owner's, not ours
+    QVERIFY(QFile::setPermissions(m_work->path(), AllRead | AllExecute | QFile::WriteOwner));
+    QVERIFY(QFile::setPermissions(folder, AllRead | AllExecute));
+    main->OpenFileAtLine(writable, 0);
+    TfrmEditor* open = main->activeDocument();
+    QTest::keyClicks(open->synEditor(), "z");
+    main->OpenFileAtLine(locked, 0);
+    TfrmEditor* refused = main->activeDocument();
+    QTest::keyClicks(refused->synEditor(), "y");
+    Answers answers;
+    bool savedOpen = false, savedLocked = true;
+    {
+        KEST_UNPRIVILEGED_FILES(user);
+        savedOpen = open->Save();
+        savedLocked = refused->Save();
+    }
+    QFile::setPermissions(folder, AllRead | AllExecute | QFile::WriteOwner);
+    QVERIFY(savedOpen);
+    QCOMPARE(readFile(writable), QByteArray("za\n"));
+    QVERIFY(!open->isModified());
+    QVERIFY(!savedLocked);
+    QCOMPARE(answers.seen, QStringList{"Error : Cannot write file \"" + locked + "\". Permission denied"});
+    QCOMPARE(readFile(locked), QByteArray("b\n"));
+    QVERIFY(refused->isModified());
+    QCOMPARE(QDir(folder).entryList(QDir::Files), (QStringList{"locked.r", "open.r"}));
+}
+
 void TestMainWindow::openingAnOpenFileActivatesIt()
 {
     TfrmKestMain* main = makeWindow();
@@ -392,7 +527,7 @@ void TestMainWindow::lineArgumentMovesCaret()
     main->openStartupEntry("\"" + file("model.r", text) + "\",25");
     QCOMPARE(main->activeDocument()->synEditor()->caretLine(), 25);
     QCOMPARE(main->activeDocument()->synEditor()->caretColumn(), 1);
-    QCOMPARE(main->statusText(0), QString("Lin 25/31: Col 1 "));
+    QCOMPARE(main->statusText(0), QString("Lin 25/30: Col 1 ")); // the final line break starts no line
 }
 
 void TestMainWindow::lastDocumentClosedResetsCommands()
@@ -478,6 +613,11 @@ void TestMainWindow::settingsAppliedAtStart()
     QCOMPARE(main->tabs()->shape(), QTabBar::RoundedNorth);
     QCOMPARE(main->settings().app.ToolsWidth, 100);
     QVERIFY(main->action("actShowLineNumbers")->isChecked());
+    main->newDocument();
+    EditorView* view = main->activeDocument()->synEditor();
+    QVERIFY(view->marginWidth(0) > 0); // the number margin itself, not only the gutter
+    main->action("actShowLineNumbers")->trigger();
+    QCOMPARE(view->marginWidth(0), 0);
     IniFile ini(m_store->iniPath());
     QVERIFY(ini.load());
     QVERIFY(!ini.hasSection("Obsolete")); // the start-up rewrite dropped it

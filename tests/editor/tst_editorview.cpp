@@ -16,6 +16,10 @@ private slots:
     void newLinesFollowTheFile_data();
     void newLinesFollowTheFile();
     void caretAndGoTo();
+    void statusLineCount_data();
+    void statusLineCount();
+    void loadIntoReadOnlyViewAndFailedRead();
+    void lineNumbersAreDrawn();
     void modifiedFlagFollowsEdits();
     void keyTableRunsCommands();
 };
@@ -80,7 +84,6 @@ void TestEditorView::caretAndGoTo()
 {
     EditorView view;
     view.setBytes("first\n\tx\nthird line\n");
-    QCOMPARE(view.lineCountForStatus(), 4);
     view.goToLineColumn(2, 2);
     QCOMPARE(view.caretLine(), 2);
     QCOMPARE(view.caretColumn(), view.tabWidth() + 1); // the display column expands the tab
@@ -88,8 +91,100 @@ void TestEditorView::caretAndGoTo()
     QCOMPARE(view.caretLine(), 4);
     view.goToLineColumn(3, 500);
     QCOMPARE(view.caretColumn(), 11);
-    EditorView empty;
-    QCOMPARE(empty.lineCountForStatus(), 1);
+}
+
+void TestEditorView::statusLineCount_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("caretLine");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("empty") << QByteArray() << 1 << 1;
+    QTest::newRow("final line break") << QByteArray("a\nb\nc\n") << 1 << 3;
+    QTest::newRow("no final line break") << QByteArray("a\nb\nc") << 1 << 3;
+    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\nc\r\n") << 2 << 3;
+    QTest::newRow("blank last line") << QByteArray("a\n\n") << 1 << 2;
+    QTest::newRow("only a line break") << QByteArray("\n") << 1 << 1;
+    QTest::newRow("caret after the final break") << QByteArray("a\nb\nc\n") << 4 << 4;
+}
+
+void TestEditorView::statusLineCount()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, caretLine);
+    QFETCH(int, expected);
+    EditorView view;
+    view.setBytes(bytes);
+    view.goToLineColumn(caretLine, 1);
+    QCOMPARE(view.lineCountForStatus(), expected);
+}
+
+void TestEditorView::loadIntoReadOnlyViewAndFailedRead()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.r");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("x <- 1\r\n");
+    file.close();
+    EditorView view;
+    view.setReadOnly(true);
+    QVERIFY(view.loadFile(path));
+    QCOMPARE(view.bytes(), QByteArray("x <- 1\r\n"));
+    QVERIFY(view.isReadOnly());
+    QVERIFY(!view.modifiedFlag());
+    // A file that opens but fails on reading (the kernel refuses reads of this one) leaves the
+    // text as it was.
+    QString error;
+    QVERIFY(!view.loadFile("/proc/self/mem", &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(view.bytes(), QByteArray("x <- 1\r\n"));
+    QCOMPARE(view.lineBreak(), LineBreak::CrLf);
+    QVERIFY(view.isReadOnly());
+}
+
+namespace {
+// Dark pixels (the gutter's black digits) in a rectangle of an image.
+int inkIn(const QImage& image, const QRect& rect)
+{
+    int ink = 0;
+    const QRect inside = rect & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ink += qGray(image.pixel(x, y)) < 96;
+    return ink;
+}
+} // namespace
+
+void TestEditorView::lineNumbersAreDrawn()
+{
+    EditorView view;
+    view.resize(400, 300);
+    QByteArray text;
+    for (int i = 1; i <= 12; ++i)
+        text += "x\n";
+    view.setBytes(text);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCOMPARE(view.marginWidth(0), 0);
+    view.setShowLineNumbers(true);
+    QCOMPARE(view.marginType(0), QsciScintilla::NumberMargin);
+    QCOMPARE(view.marginType(1), QsciScintilla::SymbolMargin);
+    const int numbers = view.marginWidth(0);
+    QVERIFY(numbers > 0);
+    QCOMPARE(view.marginWidth(1), 12);
+
+    const QImage image = view.viewport()->grab().toImage();
+    const int lineHeight = view.textHeight(0);
+    auto numberCell = [&](int line) { return QRect(0, (line - 1) * lineHeight, numbers, lineHeight); };
+    // "1" and "10" are drawn: ink in their cells, more of it for two digits; none past the end.
+    const int one = inkIn(image, numberCell(1)), ten = inkIn(image, numberCell(10));
+    QVERIFY2(one > 0, "no digit drawn for line 1");
+    QVERIFY2(ten > one, qPrintable(QString("line 10: %1, line 1: %2").arg(ten).arg(one)));
+    QCOMPARE(inkIn(image, numberCell(14)), 0);
+
+    view.setShowLineNumbers(false);
+    QCOMPARE(view.marginWidth(0), 0);
+    QCOMPARE(view.marginWidth(1), 20);
 }
 
 void TestEditorView::modifiedFlagFollowsEdits()
