@@ -9,6 +9,7 @@
 #include "base/Folders.h"
 #include "base/Icons.h"
 #include "base/MessageBox.h"
+#include "base/ScreenPlace.h"
 #include "base/WinColor.h"
 #include "editor/EditorCommands.h"
 #include "editor/ParameterTipProposal.h"
@@ -95,6 +96,7 @@ TfrmKestMain::TfrmKestMain(SettingsStore& store, TdmSyn& syn, QWidget* parent)
     action("actShowSpecialChars")->setChecked(false);
 
     m_settings = m_store.read();
+    m_storedEditorOptions = m_settings.editor.Options;
     for (const QString& failure : m_store.restoreFailures())
         ShowMessageBox(failure, MessageKind::Warning);
     if (m_settings.keyBindings.empty())
@@ -113,11 +115,13 @@ TfrmKestMain::~TfrmKestMain()
 void TfrmKestMain::applySettings()
 {
     KestSettings& s = m_settings;
-    // Window placement: the state first; the rectangle only for a normal window.
+    // Window placement: the state first; the rectangle only for a normal window, brought back
+    // onto a screen when it was saved where no screen is now.
     if (s.form.windowState == 0) {
-        if (s.form.width > 0 && s.form.height > 0)
-            resize(s.form.width, s.form.height);
-        move(s.form.left, s.form.top);
+        const QRect placed = reachableGeometry(QRect(s.form.left, s.form.top, s.form.width, s.form.height),
+                                               availableScreenAreas());
+        resize(placed.size());
+        move(placed.topLeft());
     }
     if (s.form.windowState == 2)
         setWindowState(windowState() | Qt::WindowMaximized);
@@ -134,12 +138,6 @@ void TfrmKestMain::applySettings()
     action("actWordWrap")->setChecked(s.app.WordWrap);
     if (s.app.AlwaysOnTop == 1)
         toggleAlwaysOnTop();
-    s.app.ToolsWidth = std::max(100, s.app.ToolsWidth);
-
-    if (s.app.TabPos != 1 && s.app.TabPos != 2)
-        s.app.TabPos = 2;
-    if (s.app.TabStyle < 0 || s.app.TabStyle > 2)
-        s.app.TabStyle = 0;
     applyTabStyle();
     applyTabPosition();
     action("actTabsVisible")->setChecked(s.app.ViewTabs);
@@ -149,8 +147,7 @@ void TfrmKestMain::applySettings()
 
     // The editor options: tab indent always on, dropped files always reach the frame.
     s.editor.WantTabs = true;
-    s.editor.Options |= EditorOption::TabIndent;
-    s.editor.Options &= ~EditorOption::DropFiles;
+    s.editor.Options = EditorOption::inMemory(s.editor.Options);
     if (action("actShowSpecialChars")->isChecked())
         s.editor.Options |= EditorOption::ShowSpecialChars;
     else
@@ -200,8 +197,12 @@ void TfrmKestMain::collectSettings()
     for (int n = 0; n < BandBarCount; ++n) {
         QToolBar* bar = m_bandBars[n];
         s.app.bars[n].visible = !bar->isHidden();
-        s.app.bars[n].left = bar->x();
-        s.app.bars[n].top = bar->y();
+        // A bar not on screen (hidden, or the window not shown yet) has no place of its own to
+        // give: it keeps the stored one.
+        if (bar->isVisible()) {
+            s.app.bars[n].left = bar->x();
+            s.app.bars[n].top = bar->y();
+        }
     }
     collectToolPanelSettings();
     s.app.AlwaysOnTop = action("actAlwaysOnTop")->isChecked() ? 1 : 0;
@@ -215,8 +216,15 @@ void TfrmKestMain::writeStartupSettings()
 {
     collectSettings();
     QString error;
-    if (!m_store.writeStartup(m_settings, &error) && !m_store.ensureFolder())
+    if (!m_store.writeStartup(settingsToStore(), &error) && !m_store.ensureFolder())
         ShowMessageBox(m_store.folderErrorText(), MessageKind::Error);
+}
+
+KestSettings TfrmKestMain::settingsToStore() const
+{
+    KestSettings stored = m_settings;
+    stored.editor.Options = EditorOption::toStore(m_settings.editor.Options, m_storedEditorOptions);
+    return stored;
 }
 
 void TfrmKestMain::applyTabStyle()
@@ -331,7 +339,7 @@ void TfrmKestMain::closeEvent(QCloseEvent* event)
         doc->grantClose();
     collectSettings();
     QString error;
-    if (!m_store.writeClose(m_settings, &error))
+    if (!m_store.writeClose(settingsToStore(), &error))
         ShowMessageBox(m_store.ensureFolder() ? "Error : " + error : m_store.folderErrorText(), MessageKind::Error);
     event->accept();
 }
@@ -342,6 +350,7 @@ void TfrmKestMain::showAppOptions()
     if (dialog.exec() != QDialog::Accepted)
         return;
     dialog.applyTo(m_settings);
+    clampSettings(m_settings);
     applyMenuLook();
     action("actWordWrap")->setChecked(m_settings.app.WordWrap);
     const QColor activeLine = m_settings.app.HighlightActiveLine ? colorFromStored(m_settings.app.HighlightActiveLineColor) : QColor();
@@ -370,6 +379,7 @@ void TfrmKestMain::showEditorOptions()
     if (dialog.exec() != QDialog::Accepted)
         return;
     dialog.applyTo(m_settings);
+    clampSettings(m_settings);
     e.Options |= EditorOption::TabIndent;
     const bool special = e.Options & EditorOption::ShowSpecialChars;
     for (TfrmEditor* doc : documents()) {

@@ -146,6 +146,8 @@ private:
     void applySettings();
     void collectSettings();
     void writeStartupSettings();
+    // The settings as the files keep them (the editor options' forced bits as stored).
+    KestSettings settingsToStore() const;
     // The tool panel (ufrmMainTools.cpp).
     void createToolPanel();
     void connectToolPanelCommands();
@@ -167,6 +169,9 @@ private:
     int tabOf(const TfrmEditor* document) const;
     void setTabCaption(int tab, const QString& marker);
     void applyHighlighter(TfrmEditor* document, const QString& listName);
+    // The "Set" item of the name checked and bold, every other plain; the box's item selected.
+    void markSyntaxSetItem(const QString& listName);
+    void selectSyntaxBoxItem(const QString& listName);
     void applyListNameToControls(const QString& listName);
     void onSyntaxChosen(const QString& listName, bool fromMenu);
     void enableDocumentCommands(bool on);
@@ -190,6 +195,7 @@ private:
     SettingsStore& m_store;
     TdmSyn& m_syn;
     KestSettings m_settings;
+    int m_storedEditorOptions = EditorOption::Default; // the editor options as Kest.ini holds them
     RecentList m_recentFiles{Qt::CaseInsensitive};
     RecentList m_recentProjects{Qt::CaseSensitive};
     std::unique_ptr<FileTypeFilterSet> m_fileTypes;

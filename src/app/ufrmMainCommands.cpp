@@ -200,7 +200,7 @@ void TfrmKestMain::createActions()
                                                                  m_settings.app.LastPath);
         if (!folder.isEmpty()) {
             collectSettings();
-            backupOptions(m_store, m_settings, folder);
+            backupOptions(m_store, settingsToStore(), folder);
         }
     });
     connect(addAction("actRestoreOptions", tr("Restore"), "document-open"), &QAction::triggered, this, [this] {

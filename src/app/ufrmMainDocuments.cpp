@@ -53,10 +53,12 @@ bool isUntitledCaption(const QString& caption)
     return untitled.match(caption).hasMatch();
 }
 
-// Commands whose subsystem is not built yet stay disabled whatever the documents do.
+// Commands whose subsystem is not built yet (printing, the line filter, macros) stay disabled
+// whatever the documents do.
 bool isPending(QAction* action)
 {
-    return action->property("kestPending").toBool();
+    static const QStringList notBuilt = {"actPrint", "tbFilter", "actPlay", "actRecord"};
+    return notBuilt.contains(action->objectName());
 }
 
 } // namespace
@@ -625,7 +627,7 @@ void TfrmKestMain::applyRememberedHighlighter(TfrmEditor* document)
         chooseHighlighterByExtension(document);
 }
 
-void TfrmKestMain::applyListNameToControls(const QString& listName)
+void TfrmKestMain::markSyntaxSetItem(const QString& listName)
 {
     for (QAction* item : m_syntaxSetMenu->actions()) {
         const bool match = item->text().remove('&') == listName;
@@ -634,9 +636,19 @@ void TfrmKestMain::applyListNameToControls(const QString& listName)
         font.setBold(match);
         item->setFont(font);
     }
+}
+
+void TfrmKestMain::selectSyntaxBoxItem(const QString& listName)
+{
     const int index = m_cbSyntax->findText(listName);
     if (index >= 0)
         m_cbSyntax->setCurrentIndex(index);
+}
+
+void TfrmKestMain::applyListNameToControls(const QString& listName)
+{
+    markSyntaxSetItem(listName);
+    selectSyntaxBoxItem(listName);
 }
 
 void TfrmKestMain::applyHighlighter(TfrmEditor* document, const QString& name)
@@ -659,14 +671,10 @@ void TfrmKestMain::onSyntaxChosen(const QString& listName, bool fromMenu)
     TfrmEditor* doc = activeDocument();
     if (!doc) {
         // With no document the menu and the combo box only follow each other.
-        if (fromMenu) {
-            const int index = m_cbSyntax->findText(listName);
-            if (index >= 0)
-                m_cbSyntax->setCurrentIndex(index);
-        } else {
-            for (QAction* item : m_syntaxSetMenu->actions())
-                item->setChecked(item->text().remove('&') == listName);
-        }
+        if (fromMenu)
+            selectSyntaxBoxItem(listName);
+        else
+            markSyntaxSetItem(listName);
         return;
     }
     applyHighlighter(doc, listName);

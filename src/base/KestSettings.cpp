@@ -3,6 +3,9 @@
 
 #include "base/WinColor.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace kest {
 namespace {
 
@@ -18,28 +21,47 @@ const QString kRMainBar = QStringLiteral("TBRMain");
 const QString kProjectBar = QStringLiteral("TBProject");
 
 // One table drives both directions, so a key can never be read under one name and written
-// under another.
+// under another. A number's range stands beside its key: a value read from the file, or given
+// by a dialog, outside it is pulled to the nearest end (a font of size 0 or a gutter 99999
+// pixels wide leaves nothing to see); the defaults live in the structs of KestSettings.h.
+struct Range {
+    int low;
+    int high;
+};
+// Colours and values whose every number has a meaning.
+constexpr Range Any{INT_MIN, INT_MAX};
+
 struct IniIo {
+    enum Mode { Read, Write, Clamp };
+    Mode mode;
     const IniFile* in = nullptr;
     IniFile* out = nullptr;
 
     void b(const QString& s, const QString& k, bool& v) const
     {
-        if (in) v = in->readBool(s, k, v);
-        else out->writeBool(s, k, v);
+        if (mode == Read) v = in->readBool(s, k, v);
+        else if (mode == Write) out->writeBool(s, k, v);
     }
-    void i(const QString& s, const QString& k, int& v) const
+    void i(const QString& s, const QString& k, int& v, Range range) const
     {
-        if (in) v = in->readInteger(s, k, v);
-        else out->writeInteger(s, k, v);
+        if (mode == Read) v = in->readInteger(s, k, v);
+        else if (mode == Write) out->writeInteger(s, k, v);
+        if (mode != Write) v = std::clamp(v, range.low, range.high);
+    }
+    // A bit set: the bits this program does not know are dropped.
+    void bits(const QString& s, const QString& k, int& v, int known) const
+    {
+        if (mode == Read) v = in->readInteger(s, k, v);
+        else if (mode == Write) out->writeInteger(s, k, v);
+        if (mode != Write) v &= known;
     }
     void t(const QString& s, const QString& k, QString& v, bool trimmed = false) const
     {
-        if (in) {
+        if (mode == Read) {
             v = in->readString(s, k, v);
             if (trimmed)
                 v = v.trimmed();
-        } else {
+        } else if (mode == Write) {
             out->writeString(s, k, v);
         }
     }
@@ -47,40 +69,40 @@ struct IniIo {
 
 void formSection(const IniIo& io, FormPosition& f)
 {
-    io.i(kForm, "Top", f.top);
-    io.i(kForm, "Left", f.left);
-    io.i(kForm, "Width", f.width);
-    io.i(kForm, "Height", f.height);
-    io.i(kForm, "WindowState", f.windowState);
+    io.i(kForm, "Top", f.top, {-32000, 32000});
+    io.i(kForm, "Left", f.left, {-32000, 32000});
+    io.i(kForm, "Width", f.width, {200, 32000});
+    io.i(kForm, "Height", f.height, {150, 32000});
+    io.i(kForm, "WindowState", f.windowState, {0, 2});
 }
 
 void fontSection(const IniIo& io, FontSettings& f)
 {
     io.t(kFont, "Name", f.name);
-    io.i(kFont, "Size", f.size);
-    io.i(kFont, "Color", f.color);
+    io.i(kFont, "Size", f.size, {6, 72});
+    io.i(kFont, "Color", f.color, Any);
 }
 
 void appSection(const IniIo& io, AppSettings& a, bool startupOrder)
 {
     io.t(kApp, "LastPath", a.LastPath, true);
-    io.i(kApp, "AlwaysOnTop", a.AlwaysOnTop);
-    io.i(kApp, "MaxFiles", a.MaxFiles);
+    io.i(kApp, "AlwaysOnTop", a.AlwaysOnTop, Any);
+    io.i(kApp, "MaxFiles", a.MaxFiles, {0, 100});
     for (int n = 0; n < BandBarCount; ++n) {
         const QString stem = bandBarStem(static_cast<BandBar>(n));
         io.b(kApp, "Show" + stem + "Bar", a.bars[n].visible);
-        io.i(kApp, stem + "BarPosition", a.bars[n].left);
-        io.i(kApp, stem + "BarPositionTop", a.bars[n].top);
+        io.i(kApp, stem + "BarPosition", a.bars[n].left, {-1, 10000});
+        io.i(kApp, stem + "BarPositionTop", a.bars[n].top, {-1, 10000});
     }
     io.b(kApp, "ViewTools", a.ViewTools);
-    io.i(kApp, "ToolsWidth", a.ToolsWidth);
-    io.i(kApp, "ToolsHeight", a.ToolsHeight);
-    io.i(kApp, "ToolsTabIndex", a.ToolsTabIndex);
-    io.i(kApp, "ToolsItemIndex", a.ToolsItemIndex);
-    io.i(kApp, "TabStyle", a.TabStyle);
-    io.i(kApp, "TabPos", a.TabPos);
-    io.i(kApp, "ToolsPos", a.ToolsPos);
-    io.i(kApp, "splToolsPos", a.splToolsPos);
+    io.i(kApp, "ToolsWidth", a.ToolsWidth, {100, 4000});
+    io.i(kApp, "ToolsHeight", a.ToolsHeight, {20, 4000});
+    io.i(kApp, "ToolsTabIndex", a.ToolsTabIndex, {0, 1});
+    io.i(kApp, "ToolsItemIndex", a.ToolsItemIndex, {0, 100});
+    io.i(kApp, "TabStyle", a.TabStyle, {0, 2});
+    io.i(kApp, "TabPos", a.TabPos, {1, 2});
+    io.i(kApp, "ToolsPos", a.ToolsPos, {3, 4});
+    io.i(kApp, "splToolsPos", a.splToolsPos, {3, 4});
     io.b(kApp, "ViewTabs", a.ViewTabs);
     io.b(kApp, "StartWithNewFile", a.StartWithNewFile);
     io.b(kApp, "OpenMaxed", a.OpenMaxed);
@@ -89,9 +111,9 @@ void appSection(const IniIo& io, AppSettings& a, bool startupOrder)
     io.b(kApp, "UndoAfterSave", a.UndoAfterSave);
     io.b(kApp, "MinimizeAfterLastFile", a.MinimizeAfterLastFile);
     io.b(kApp, "HighlightActiveLine", a.HighlightActiveLine);
-    io.i(kApp, "HighlightActiveLineColor", a.HighlightActiveLineColor);
+    io.i(kApp, "HighlightActiveLineColor", a.HighlightActiveLineColor, Any);
     io.b(kApp, "WordWrap", a.WordWrap);
-    io.i(kApp, "RServerDelay", a.RServerDelay);
+    io.i(kApp, "RServerDelay", a.RServerDelay, {0, 5000});
     io.t(kApp, "RguiPreferred", a.RguiPreferred, true);
     io.b(kApp, "Appearance", a.Appearance);
     if (startupOrder) {
@@ -110,27 +132,27 @@ void appSection(const IniIo& io, AppSettings& a, bool startupOrder)
 
 void editorSection(const IniIo& io, EditorSettings& e)
 {
-    io.i(kEditor, "GutterColor", e.GutterColor);
+    io.i(kEditor, "GutterColor", e.GutterColor, Any);
     io.t(kEditor, "GutterFont", e.GutterFont);
-    io.i(kEditor, "GutterFontSize", e.GutterFontSize);
-    io.i(kEditor, "GutterFontColor", e.GutterFontColor);
-    io.i(kEditor, "GutterWidth", e.GutterWidth);
-    io.i(kEditor, "GutterDigitCount", e.GutterDigitCount);
+    io.i(kEditor, "GutterFontSize", e.GutterFontSize, {6, 72});
+    io.i(kEditor, "GutterFontColor", e.GutterFontColor, Any);
+    io.i(kEditor, "GutterWidth", e.GutterWidth, {0, 300});
+    io.i(kEditor, "GutterDigitCount", e.GutterDigitCount, {1, 10});
     io.b(kEditor, "GutterAutoSize", e.GutterAutoSize);
     io.b(kEditor, "GutterLeadingZeros", e.GutterLeadingZeros);
     io.b(kEditor, "GutterZeroStart", e.GutterZeroStart);
     io.b(kEditor, "GutterVisible", e.GutterVisible);
     io.b(kEditor, "HideSelection", e.HideSelection);
-    io.i(kEditor, "ExtraLineSpacing", e.ExtraLineSpacing);
-    io.i(kEditor, "RightEdge", e.RightEdge);
-    io.i(kEditor, "RightEdgeColor", e.RightEdgeColor);
+    io.i(kEditor, "ExtraLineSpacing", e.ExtraLineSpacing, {0, 64});
+    io.i(kEditor, "RightEdge", e.RightEdge, {0, 1000});
+    io.i(kEditor, "RightEdgeColor", e.RightEdgeColor, Any);
     io.b(kEditor, "WantTabs", e.WantTabs);
-    io.i(kEditor, "InsertCaret", e.InsertCaret);
-    io.i(kEditor, "OverwriteCaret", e.OverwriteCaret);
-    io.i(kEditor, "SelectedColorBackground", e.SelectedColorBackground);
-    io.i(kEditor, "SelectedColorForeground", e.SelectedColorForeground);
-    io.i(kEditor, "TabWidth", e.TabWidth);
-    io.i(kEditor, "Options", e.Options);
+    io.i(kEditor, "InsertCaret", e.InsertCaret, {0, 3});
+    io.i(kEditor, "OverwriteCaret", e.OverwriteCaret, {0, 3});
+    io.i(kEditor, "SelectedColorBackground", e.SelectedColorBackground, Any);
+    io.i(kEditor, "SelectedColorForeground", e.SelectedColorForeground, Any);
+    io.i(kEditor, "TabWidth", e.TabWidth, {1, 64});
+    io.bits(kEditor, "Options", e.Options, EditorOption::AllBits);
 }
 
 void searchSection(const IniIo& io, SearchSettings& s)
@@ -143,7 +165,7 @@ void searchSection(const IniIo& io, SearchSettings& s)
     io.b(kSearch, "SearchWholeWords", s.SearchWholeWords);
     io.b(kSearch, "SearchRegex", s.SearchRegex);
     io.b(kSearch, "RememberSearchList", s.RememberSearchList);
-    io.i(kSearch, "SearchListMax", s.SearchListMax);
+    io.i(kSearch, "SearchListMax", s.SearchListMax, {0, 100});
     io.b(kSearch, "SearchOpenFiles", s.SearchOpenFiles);
     io.b(kSearch, "SearchDirectory", s.SearchDirectory);
     io.b(kSearch, "SearchInSub", s.SearchInSub);
@@ -162,7 +184,7 @@ void printSection(const IniIo& io, PrintSettings& p)
 void closeTimeWrite(IniFile& ini, const KestSettings& constSettings, bool startupOrder)
 {
     KestSettings s = constSettings; // the shared table takes references
-    const IniIo io{nullptr, &ini};
+    const IniIo io{IniIo::Write, nullptr, &ini};
     formSection(io, s.form);
     fontSection(io, s.font);
     appSection(io, s.app, startupOrder);
@@ -237,11 +259,11 @@ void readToolBarDock(const IniFile& ini, const QString& barName, ToolBarDock& do
     dock.visible = ini.readBool(section, "Visible", dock.visible);
     dock.dockedTo = ini.readString(section, "DockedTo");
     dock.lastDock = ini.readString(section, "LastDock");
-    dock.dockRow = ini.readInteger(section, "DockRow", 0);
-    dock.dockPos = ini.readInteger(section, "DockPos", 0);
-    dock.floatLeft = ini.readInteger(section, "FloatLeft", 0);
-    dock.floatTop = ini.readInteger(section, "FloatTop", 0);
-    dock.floatRightX = ini.readInteger(section, "FloatRightX", 0);
+    dock.dockRow = std::clamp(ini.readInteger(section, "DockRow", 0), 0, 100);
+    dock.dockPos = std::clamp(ini.readInteger(section, "DockPos", 0), 0, 10000);
+    dock.floatLeft = std::clamp(ini.readInteger(section, "FloatLeft", 0), -32000, 32000);
+    dock.floatTop = std::clamp(ini.readInteger(section, "FloatTop", 0), -32000, 32000);
+    dock.floatRightX = std::clamp(ini.readInteger(section, "FloatRightX", 0), 0, 10000);
 }
 
 void writeToolBarDock(IniFile& ini, const QString& barName, const ToolBarDock& dock)
@@ -261,7 +283,7 @@ void writeToolBarDock(IniFile& ini, const QString& barName, const ToolBarDock& d
 KestSettings readSettings(const IniFile& ini)
 {
     KestSettings s;
-    const IniIo io{&ini, nullptr};
+    const IniIo io{IniIo::Read, &ini, nullptr};
     formSection(io, s.form);
     io.b(kRToolbar, "Visible", s.RToolbarVisible);
     readToolBarDock(ini, kRMainBar, s.rMainBar);
@@ -280,6 +302,16 @@ KestSettings readSettings(const IniFile& ini)
     s.MRU = readList(ini, "MRU");
     s.ProjectMRU = readList(ini, "ProjectMRU");
     return s;
+}
+
+void clampSettings(KestSettings& s)
+{
+    const IniIo io{IniIo::Clamp};
+    formSection(io, s.form);
+    fontSection(io, s.font);
+    appSection(io, s.app, false);
+    editorSection(io, s.editor);
+    searchSection(io, s.search);
 }
 
 void writeSettings(IniFile& ini, const KestSettings& settings)

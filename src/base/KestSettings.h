@@ -91,7 +91,18 @@ enum : int {
     SpecialLineDefaultFg = 1 << 22, TabIndent = 1 << 23, TabsToSpaces = 1 << 24,
     TrimTrailingSpaces = 1 << 25,
 };
+inline constexpr int AllBits = (1 << 26) - 1;
 inline constexpr int Default = 61211698;
+// While the program runs TabIndent is always on and DropFiles always off (files dropped on an
+// editor reach the main window); the settings file keeps both bits as they were stored.
+inline constexpr int ForcedInMemory = TabIndent | DropFiles;
+// The options as the documents use them, from the stored ones.
+constexpr int inMemory(int stored) { return (stored | TabIndent) & ~DropFiles; }
+// The options to store: the in-memory ones with the two forced bits as the file had them.
+constexpr int toStore(int inMemoryOptions, int storedBefore)
+{
+    return (inMemoryOptions & ~ForcedInMemory) | (storedBefore & ForcedInMemory);
+}
 } // namespace EditorOption
 
 // The shared editor options of every document ([Editor Settings]).
@@ -184,8 +195,11 @@ struct KestSettings {
     bool operator==(const KestSettings&) const = default;
 };
 
-// Reads every section; missing or unreadable values keep their defaults.
+// Reads every section; missing or unreadable values keep their defaults, numbers outside their
+// range are pulled to its nearest end.
 KestSettings readSettings(const IniFile& ini);
+// Pulls every number into its range, as reading does (for values that come from a dialog).
+void clampSettings(KestSettings& settings);
 
 // The close-time write: every section in its order; the history, MRU and hot-key sections are
 // erased and rewritten. Writes into ini (which may hold other sections) without saving it.

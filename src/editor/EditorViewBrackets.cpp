@@ -15,6 +15,10 @@ constexpr int NavyBgr = 0x800000;
 void EditorView::setLexer(QsciLexer* lexer)
 {
     QsciScintilla::setLexer(lexer);
+    // The word operations (word at the caret, double click, word moves) follow the highlighter's
+    // word characters; none means Scintilla's own set.
+    const char* words = lexer ? lexer->wordCharacters() : nullptr;
+    SendScintilla(SCI_SETWORDCHARS, 0UL, words);
     // QScintilla gives the bracket style the brace style's font whenever that changes.
     disconnect(m_lexerFontWatch);
     if (lexer)

@@ -99,6 +99,27 @@ QString changeCaseOfRun(const QString& text, CaseChange change, bool first)
     }
     return out;
 }
+
+// A time format without its time-zone field (a run of unquoted 't') and the blank before it.
+QString withoutTimeZone(const QString& format)
+{
+    QString out;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        if (c == '\'') {
+            quoted = !quoted;
+        } else if (!quoted && c == 't') {
+            while (i + 1 < format.size() && format.at(i + 1) == 't')
+                ++i;
+            while (out.endsWith(' ') || out.endsWith(QChar(0xA0)) || out.endsWith(QChar(0x202F)))
+                out.chop(1);
+            continue;
+        }
+        out += c;
+    }
+    return out.trimmed();
+}
 } // namespace
 
 QString dateTimeStamp(const QDateTime& when, const QLocale& locale)
@@ -107,7 +128,7 @@ QString dateTimeStamp(const QDateTime& when, const QLocale& locale)
     const QTime time = when.time();
     if (time.hour() == 0 && time.minute() == 0 && time.second() == 0)
         return date;
-    return date + u' ' + locale.toString(time, QLocale::LongFormat);
+    return date + u' ' + locale.toString(time, withoutTimeZone(locale.timeFormat(QLocale::LongFormat)));
 }
 
 } // namespace kest

@@ -27,8 +27,8 @@ enum class CaseChange { Upper, Lower, Invert, Title };
 // and the rest lower case.
 QString changeCase(const QString& text, CaseChange change);
 
-// The date stamp: the locale's short date, a blank and its long time; at midnight exactly
-// (00:00:00) only the date.
+// The date stamp: the locale's short date, a blank and its long time without the time zone; at
+// midnight exactly (00:00:00) only the date.
 QString dateTimeStamp(const QDateTime& when, const QLocale& locale = QLocale::system());
 
 } // namespace kest

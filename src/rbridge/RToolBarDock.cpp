@@ -1,6 +1,8 @@
 // The R tool bar's dock and its saved place.
 #include "rbridge/RToolBarDock.h"
 
+#include "base/ScreenPlace.h"
+
 #include <QMainWindow>
 #include <QMoveEvent>
 #include <QToolBar>
@@ -63,7 +65,8 @@ void RToolBarDock::applyPlace(const ToolBarDock& place)
     } else if (place.dockedTo == QLatin1String(FloatingName)) {
         setFloating(true);
         const int width = place.floatRightX > 0 ? place.floatRightX : sizeHint().width();
-        setGeometry(place.floatLeft, place.floatTop, width, sizeHint().height());
+        setGeometry(reachableGeometry(QRect(place.floatLeft, place.floatTop, width, sizeHint().height()),
+                                      availableScreenAreas()));
         m_floatGeometry = geometry();
     }
     m_applyingPlace = false;

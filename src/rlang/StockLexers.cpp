@@ -3,6 +3,8 @@
 
 #include <QByteArray>
 
+#include <string>
+
 namespace kest {
 namespace {
 
@@ -232,6 +234,18 @@ const char* PhpLexer::keywords(int set) const
 }
 
 // ---- plain text
+
+const char* PlainLexer::wordCharacters() const
+{
+    static const std::string characters = [] {
+        std::string all;
+        for (int c = '!'; c <= 255; ++c)
+            if (c != ',')
+                all += static_cast<char>(c);
+        return all;
+    }();
+    return characters.c_str();
+}
 
 QString PlainLexer::description(int style) const
 {

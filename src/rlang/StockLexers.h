@@ -75,13 +75,15 @@ private:
     HtmlLexer m_html;   // the source of the PHP styles' names and looks
 };
 
-// Plain text: Scintilla's "null" lexer leaves every character in the one default style.
+// Plain text: Scintilla's "null" lexer leaves every character in the one default style. Its
+// words are runs of every character from '!' to code 255 except ','.
 class PlainLexer : public QsciLexer {
     Q_OBJECT
 public:
     explicit PlainLexer(QObject* parent = nullptr) : QsciLexer(parent) {}
     const char* language() const override { return "General"; }
     const char* lexer() const override { return "null"; }
+    const char* wordCharacters() const override;
     QString description(int style) const override;
 };
 

@@ -667,6 +667,8 @@ void TestMainWindow::syntaxMenuAndBoxFollowEachOtherWithoutDocument()
     main->syntaxBox()->setCurrentText("SQL");
     emit main->syntaxBox()->activated(main->syntaxBox()->currentIndex());
     QVERIFY(setItem(main, "SQL")->isChecked());
+    QVERIFY(setItem(main, "SQL")->font().bold());
+    QVERIFY(!setItem(main, "Java")->font().bold());
     QVERIFY(main->documents().isEmpty());
 }
 

@@ -17,6 +17,9 @@ private slots:
     void recentListsCutToMaxFiles();
     void listsSkipBlankEntries();
     void toolBarSectionNeedsRev2000();
+    void numbersAreClampedToTheirRange_data();
+    void numbersAreClampedToTheirRange();
+    void dialogValuesAreClamped();
     void keyBindingFile_data();
     void keyBindingFile();
 };
@@ -146,6 +149,63 @@ void TestSettings::toolBarSectionNeedsRev2000()
     readToolBarDock(ini, "TBRMain", dock);
     QVERIFY(!dock.present);
     QVERIFY(dock.visible);
+}
+
+void TestSettings::numbersAreClampedToTheirRange_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("written"); // by the start-up rewrite
+
+    auto row = [](const char* name, const char* section, const char* key, const char* value, const char* written) {
+        QTest::newRow(name) << section << key << value << written;
+    };
+    row("gutter far too wide", "Editor Settings", "GutterWidth", "99999", "300");
+    row("lines far apart", "Editor Settings", "ExtraLineSpacing", "5000", "64");
+    row("negative line spacing", "Editor Settings", "ExtraLineSpacing", "-3", "0");
+    row("font of size 0", "Font Settings", "Size", "0", "6");
+    row("huge gutter font", "Editor Settings", "GutterFontSize", "5000", "72");
+    row("tab width 0", "Editor Settings", "TabWidth", "0", "1");
+    row("no such caret shape", "Editor Settings", "OverwriteCaret", "9", "3");
+    row("right edge far out", "Editor Settings", "RightEdge", "$7FFFFFFF", "1000");
+    row("no such window state", "Form Position", "WindowState", "7", "2");
+    row("window too narrow", "Form Position", "Width", "5", "200");
+    row("negative list length", "App Settings", "MaxFiles", "-4", "0");
+    row("endless tip wait", "App Settings", "RServerDelay", "600000", "5000");
+    row("bar offset below design", "App Settings", "FileBarPosition", "-50", "-1");
+    row("no such tab position", "App Settings", "TabPos", "0", "1");
+    row("tool panel narrower than its floor", "App Settings", "ToolsWidth", "40", "100");
+    row("search history length", "Search Settings", "SearchListMax", "1000", "100");
+    row("a value in range stays", "Editor Settings", "GutterWidth", "25", "25");
+    row("unknown option bits dropped", "Editor Settings", "Options", "329647154", "61211698"); // bit 28 set
+    row("colours keep every value", "Editor Settings", "GutterColor", "-2147483633", "-2147483633");
+    row("floating bar far off", "RToolbarTBRMain", "FloatLeft", "999999", "32000");
+}
+
+void TestSettings::numbersAreClampedToTheirRange()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, written);
+    IniFile ini;
+    ini.setText(QStringLiteral("[%1]\nRev=2000\n%2=%3\n").arg(section, key, value).toUtf8());
+    QCOMPARE(startupRewrite(readSettings(ini)).readString(section, key), written);
+}
+
+void TestSettings::dialogValuesAreClamped()
+{
+    KestSettings s;
+    s.editor.ExtraLineSpacing = 5000;
+    s.editor.GutterWidth = -1;
+    s.font.size = 0;
+    s.app.MaxFiles = 12;
+    clampSettings(s);
+    QCOMPARE(s.editor.ExtraLineSpacing, 64);
+    QCOMPARE(s.editor.GutterWidth, 0);
+    QCOMPARE(s.font.size, 6);
+    QCOMPARE(s.app.MaxFiles, 12);
 }
 
 void TestSettings::keyBindingFile_data()

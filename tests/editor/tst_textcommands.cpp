@@ -16,7 +16,8 @@ private slots:
     void letterCase_data();
     void letterCase();
     void caseKeepsBytesOfOtherEncodings();
-    void dateStampLeavesOutMidnight();
+    void dateStamp_data();
+    void dateStamp();
 };
 
 void TestTextCommands::comment_data()
@@ -98,17 +99,27 @@ void TestTextCommands::caseKeepsBytesOfOtherEncodings()
     QCOMPARE(encodeText(changeCase(decodeBytes("\xe9t\xe9"), CaseChange::Upper)), QByteArray("\xe9T\xe9"));
 }
 
-void TestTextCommands::dateStampLeavesOutMidnight()
+void TestTextCommands::dateStamp_data()
 {
-    const QLocale locale(QLocale::English, QLocale::UnitedStates);
-    const QDate day(2024, 3, 7);
-    const QDateTime midnight(day, QTime(0, 0, 0));
-    QCOMPARE(dateTimeStamp(midnight, locale), locale.toString(day, QLocale::ShortFormat));
-    const QDateTime later(day, QTime(0, 0, 1));
-    QCOMPARE(dateTimeStamp(later, locale),
-             locale.toString(day, QLocale::ShortFormat) + ' ' + locale.toString(QTime(0, 0, 1), QLocale::LongFormat));
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<QString>("stamp");
+
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
     const QLocale german(QLocale::German, QLocale::Germany);
-    QVERIFY(dateTimeStamp(QDateTime(day, QTime(14, 5, 9)), german).startsWith("07.03.24 14:05:09"));
+    // The long time formats of these locales end in the time zone ("h:mm:ss AP t").
+    QTest::newRow("midnight is the date alone") << us << QTime(0, 0, 0) << "3/7/24";
+    QTest::newRow("a second after midnight") << us << QTime(0, 0, 1) << "3/7/24 12:00:01 AM";
+    QTest::newRow("afternoon") << us << QTime(14, 5, 9) << "3/7/24 2:05:09 PM";
+    QTest::newRow("24-hour locale") << german << QTime(14, 5, 9) << "07.03.24 14:05:09";
+}
+
+void TestTextCommands::dateStamp()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QTime, time);
+    QFETCH(QString, stamp);
+    QCOMPARE(dateTimeStamp(QDateTime(QDate(2024, 3, 7), time), locale), stamp);
 }
 
 QTEST_GUILESS_MAIN(TestTextCommands)
