@@ -6,6 +6,7 @@
 #include "base/IniFile.h"
 #include "editor/EditorView.h"
 #include "editor/ufrmEditor.h"
+#include "rbridge/RToolBarDock.h"
 #include "rbridge/RViewText.h"
 #include "rlang/uDMSyn.h"
 
@@ -28,6 +29,7 @@ private slots:
     void storedEditorOptionsKeepTheForcedBits_data();
     void storedEditorOptionsKeepTheForcedBits();
     void outOfRangeValuesLeaveAUsableEditor();
+    void floatingRToolbarComesBackOnScreen();
     void unbuiltCommandsStayDisabledWithADocument();
     void untitledDocumentUsesGeneralWordCharacters();
 
@@ -167,6 +169,16 @@ void TestMainSettings::outOfRangeValuesLeaveAUsableEditor()
     QCOMPARE(ini.readInteger("Editor Settings", "ExtraLineSpacing", 0), 64);
     QCOMPARE(ini.readInteger("Font Settings", "Size", 0), 6);
     QVERIFY(ini.readInteger("Form Position", "Left", -1) < screen.right());
+}
+
+void TestMainSettings::floatingRToolbarComesBackOnScreen()
+{
+    writeIni("[RToolbarTBRMain]\nRev=2000\nVisible=1\nDockedTo=+\nFloatLeft=30000\nFloatTop=30000\nFloatRightX=300\n");
+    TfrmKestMain* main = makeWindow();
+    auto* dock = main->findChild<RToolBarDock*>("TBRMainDock");
+    QVERIFY(dock && dock->isFloating());
+    const QRect screen = main->screen()->availableGeometry();
+    QVERIFY2(screen.contains(dock->geometry().topLeft()), qPrintable(QDebug::toString(dock->geometry())));
 }
 
 void TestMainSettings::unbuiltCommandsStayDisabledWithADocument()
