@@ -1,17 +1,19 @@
 // ToolPanel: the Computer tab's folder tree and file list.
 #include "app/ToolPanel.h"
 
+#include "app/FolderTreeModel.h"
 #include "base/Icons.h"
 #include "base/MessageBox.h"
 #include "rlang/SynFileTypes.h"
 
 #include <QComboBox>
 #include <QDir>
-#include <QFileSystemModel>
+#include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -76,15 +78,11 @@ ToolPanel::ToolPanel(const FileTypeFilterSet& fileTypes, QWidget* parent)
     computerLayout->addLayout(bar);
 
     m_split = new QSplitter(Qt::Vertical, computer);
-    m_folders = new QFileSystemModel(this);
-    m_folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden);
-    m_folders->setRootPath(QDir::rootPath());
+    m_folders = new FolderTreeModel(this);
     m_tree = new QTreeView(m_split);
     m_tree->setObjectName("stvComputer");
     m_tree->setModel(m_folders);
     m_tree->setHeaderHidden(true);
-    for (int column = 1; column < m_folders->columnCount(); ++column)
-        m_tree->hideColumn(column);
     m_tree->setRootIsDecorated(false);
     m_tree->setItemsExpandable(true);
     m_files = new ToolFileList(m_split);
@@ -100,10 +98,17 @@ ToolPanel::ToolPanel(const FileTypeFilterSet& fileTypes, QWidget* parent)
 
     connect(refresh, &QToolButton::clicked, this, &ToolPanel::refreshFileList);
     connect(m_fileType, &QComboBox::currentIndexChanged, this, &ToolPanel::refreshFileList);
+    m_watcher = new QFileSystemWatcher(this);
+    m_folderRefresh = new QTimer(this);
+    m_folderRefresh->setSingleShot(true);
+    m_folderRefresh->setInterval(FolderRefreshDelayMs);
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &ToolPanel::folderChanged);
+    connect(m_folderRefresh, &QTimer::timeout, this, &ToolPanel::refreshShownFolder);
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {
-        m_folder = m_folders->filePath(index);
+        showFolder(m_folders->filePath(index));
         refreshFileList();
     });
+    connect(m_tree, &QTreeView::expanded, m_folders, &FolderTreeModel::refresh);
     connect(m_files, &QListWidget::itemDoubleClicked, this, &ToolPanel::fileDoubleClicked);
     m_files->onDragEnd = [this] { refreshFileList(); };
     setFolder(QDir::homePath());
@@ -111,13 +116,42 @@ ToolPanel::ToolPanel(const FileTypeFilterSet& fileTypes, QWidget* parent)
 
 void ToolPanel::setFolder(const QString& folder)
 {
-    const QModelIndex index = m_folders->index(folder);
+    const QModelIndex index = m_folders->indexOf(folder);
     if (index.isValid()) {
         m_tree->setCurrentIndex(index);
         m_tree->scrollTo(index);
     }
-    m_folder = folder;
+    showFolder(folder);
     refreshFileList();
+}
+
+void ToolPanel::showFolder(const QString& folder)
+{
+    m_folder = folder;
+    m_folderRefresh->stop();
+    if (!m_watcher->directories().isEmpty())
+        m_watcher->removePaths(m_watcher->directories());
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        m_watcher->addPath(folder);
+}
+
+void ToolPanel::folderChanged()
+{
+    // Unwatched until the refresh, so a folder that changes all the time wakes us no more
+    // often than the refresh runs; the refresh lists what happened meanwhile.
+    if (!m_watcher->directories().isEmpty())
+        m_watcher->removePaths(m_watcher->directories());
+    m_folderRefresh->start();
+}
+
+void ToolPanel::refreshShownFolder()
+{
+    if (!QFileInfo(m_folder).isDir())
+        return;
+    m_watcher->addPath(m_folder);
+    const QModelIndex index = m_folders->indexOf(m_folder);
+    if (index.isValid())
+        m_folders->refresh(index);
 }
 
 QString ToolPanel::currentMask() const
@@ -141,10 +175,11 @@ void ToolPanel::refreshFileList()
     m_files->clear();
     const QString mask = currentMask();
     const QFileInfoList entries = QDir(m_folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    const QIcon fileIcon = themedIcon("text-x-generic");
     for (const QFileInfo& info : entries) {
         if (!passesMask(info.fileName(), mask))
             continue;
-        auto* item = new QListWidgetItem(themedIcon("text-x-generic"), info.fileName(), m_files);
+        auto* item = new QListWidgetItem(fileIcon, info.fileName(), m_files);
         item->setData(Qt::UserRole, info.absoluteFilePath());
     }
 }

@@ -7,13 +7,15 @@
 #include <functional>
 
 class QComboBox;
-class QFileSystemModel;
+class QFileSystemWatcher;
 class QSplitter;
 class QTabWidget;
+class QTimer;
 class QTreeView;
 
 namespace kest {
 
+class FolderTreeModel;
 struct FileTypeFilterSet;
 
 // The file list of the Computer tab; a drag from it tells the frame what it carries.
@@ -28,9 +30,15 @@ protected:
     void startDrag(Qt::DropActions actions) override;
 };
 
+// Only the folder shown (the one selected in the tree) is watched; its changes are gathered
+// for a moment (FolderRefreshDelayMs) and then bring its subfolders in the tree up to date,
+// however often it changes. The file list is read again only when asked (refresh button,
+// file type, selection, end of a drag). Other folders are listed again when expanded.
 class ToolPanel : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int FolderRefreshDelayMs = 250;
+
     ToolPanel(const FileTypeFilterSet& fileTypes, QWidget* parent = nullptr);
 
     QTabWidget* pages() const { return m_pages; }
@@ -58,13 +66,18 @@ public:
 private:
     void fileDoubleClicked(QListWidgetItem* item);
     QString currentMask() const;
+    void showFolder(const QString& folder);
+    void folderChanged();
+    void refreshShownFolder();
 
     const FileTypeFilterSet& m_fileTypes;
     QTabWidget* m_pages = nullptr;
     QWidget* m_projectPage = nullptr;
     QComboBox* m_fileType = nullptr;
     QTreeView* m_tree = nullptr;
-    QFileSystemModel* m_folders = nullptr;
+    FolderTreeModel* m_folders = nullptr;
+    QFileSystemWatcher* m_watcher = nullptr;
+    QTimer* m_folderRefresh = nullptr;
     ToolFileList* m_files = nullptr;
     QSplitter* m_split = nullptr;
     QString m_folder;
