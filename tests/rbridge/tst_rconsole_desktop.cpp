@@ -165,8 +165,14 @@ void TestRConsoleDesktop::init()
 
 void TestRConsoleDesktop::cleanup()
 {
+    // Readline answers a key it cannot act on with a bell (BEL to the terminal, so into the
+    // transcript); no command may ring it.
+    const bool checkBell = !QTest::currentTestFailed() && m_dir;
+    const QString transcript = checkBell ? fileText(QStringLiteral("console.log")) : QString();
     reportIfFailed();
     tearDown();
+    if (checkBell)
+        QVERIFY2(!transcript.contains(QLatin1Char('\a')), "the console rang its bell");
 }
 
 void TestRConsoleDesktop::reportIfFailed()
