@@ -16,21 +16,46 @@
 #include <QDir>
 
 namespace kest {
+namespace {
+
+QStringList startupFilesOf(QStringList arguments)
+{
+    arguments.removeFirst();
+    QStringList startupFiles;
+    ParseCommandLine(arguments, QDir::currentPath(), startupFiles);
+    return startupFiles;
+}
+
+// Qt's own options (-platform, -style, ...) are taken out of the arguments only by QApplication.
+bool hasOptions(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] == '-')
+            return true;
+    return false;
+}
+
+} // namespace
 
 int runKestR(int argc, char** argv)
 {
+    // A running instance takes the files and comes to the front; this process ends. Asked
+    // before the GUI starts where the arguments allow: connecting to the display, and the font
+    // set-up that Qt runs when it disconnects, would take most of the time of a second start.
+    const bool optionsGiven = hasOptions(argc, argv);
+    if (!optionsGiven) {
+        QCoreApplication handOver(argc, argv);
+        if (handOverToRunningInstance(startupFilesOf(QCoreApplication::arguments())))
+            return 0;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kest-R"));
     QApplication::setApplicationVersion(QStringLiteral(KEST_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("kest-r"));
 
-    QStringList arguments = QApplication::arguments();
-    arguments.removeFirst();
-    QStringList startupFiles;
-    ParseCommandLine(arguments, QDir::currentPath(), startupFiles);
-
-    // A running instance takes the files and comes to the front; this process ends.
-    if (handOverToRunningInstance(startupFiles))
+    const QStringList startupFiles = startupFilesOf(QApplication::arguments());
+    if (optionsGiven && handOverToRunningInstance(startupFiles))
         return 0;
     InstanceServer server;
     if (!server.listen()) {
