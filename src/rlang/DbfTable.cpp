@@ -1,10 +1,13 @@
-// DbfTable: reading, checking and rewriting dBASE IV tables under an exclusive lock.
+// DbfTable: reading, checking and rewriting dBASE IV tables shared between programs.
 #include "rlang/DbfTable.h"
 
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+
+#include <QDeadlineTimer>
+#include <QThread>
 
 #include <algorithm>
 #include <cerrno>
@@ -27,6 +30,8 @@ constexpr int MaxFieldWidth = 254;
 constexpr int MaxFieldName = 10;
 constexpr char Live = ' ';
 constexpr char Deleted = '*';
+// Another program holds a lock only while it reads or rewrites the file.
+constexpr int LockWaitMs = 2000;
 
 quint32 readLe(const QByteArray& bytes, int at, int size)
 {
@@ -35,6 +40,16 @@ quint32 readLe(const QByteArray& bytes, int at, int size)
         value = (value << 8) | quint8(bytes[at + i]);
     return value;
 }
+
+// Releases a locked descriptor (and so its lock) when the change is over.
+struct LockedFile {
+    int fd;
+    ~LockedFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
 
 void writeLe(QByteArray& bytes, int at, int size, quint32 value)
 {
@@ -174,6 +189,59 @@ bool DbfTable::create(const QString& path, const std::vector<DbfField>& fields, 
     return true;
 }
 
+DbfTable::FileStamp DbfTable::stampOf(int fd)
+{
+    struct stat info {};
+    FileStamp stamp;
+    if (::fstat(fd, &info) != 0)
+        return stamp;
+    stamp.device = quint64(info.st_dev);
+    stamp.inode = quint64(info.st_ino);
+    stamp.size = qint64(info.st_size);
+    stamp.modified = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    stamp.changed = qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+    return stamp;
+}
+
+int DbfTable::lockFile(int lockType)
+{
+    const QByteArray native = QFile::encodeName(m_path);
+    QDeadlineTimer deadline(LockWaitMs);
+    // The table is replaced by rename on every write, so a descriptor opened just before a
+    // rename may lock the old, unlinked file: lock, then check the path still names it.
+    for (;;) {
+        const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            fail(errno == ENOENT ? QStringLiteral("The file does not exist.")
+                                 : QStringLiteral("The table cannot be opened: %1.").arg(systemError(errno)));
+            return -1;
+        }
+        if (::flock(fd, lockType | LOCK_NB) != 0) {
+            const int saved = errno;
+            ::close(fd);
+            if (saved != EWOULDBLOCK) {
+                fail(QStringLiteral("The table cannot be locked: %1.").arg(systemError(saved)));
+                return -1;
+            }
+            if (deadline.hasExpired()) {
+                fail(QStringLiteral("The table is in use by another program; try again in a moment."));
+                return -1;
+            }
+            QThread::msleep(5);
+            continue;
+        }
+        struct stat opened {}, named {};
+        if (::fstat(fd, &opened) == 0 && ::stat(native.constData(), &named) == 0
+            && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino)
+            return fd;
+        ::close(fd);
+        if (deadline.hasExpired()) {
+            fail(QStringLiteral("The table keeps being replaced by another program."));
+            return -1;
+        }
+    }
+}
+
 bool DbfTable::open(const QString& path, const QString& keyField)
 {
     close();
@@ -181,42 +249,68 @@ bool DbfTable::open(const QString& path, const QString& keyField)
     const QString canonical = QFileInfo(path).canonicalFilePath();
     if (canonical.isEmpty())
         return fail(QStringLiteral("The file does not exist."));
-    const QByteArray native = QFile::encodeName(canonical);
-
-    // The table is replaced by rename on every write, so a descriptor opened just before a
-    // rename may lock the old, unlinked file: lock, then check the path still names it.
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        fd = ::open(native.constData(), O_RDWR | O_CLOEXEC);
-        if (fd < 0)
-            return fail(QStringLiteral("The table cannot be opened: %1.").arg(systemError(errno)));
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            const int saved = errno;
-            ::close(fd);
-            if (saved == EWOULDBLOCK)
-                return fail(QStringLiteral("The table is in use by another program, which holds it for exclusive use."));
-            return fail(QStringLiteral("The table cannot be locked: %1.").arg(systemError(saved)));
-        }
-        struct stat opened {}, named {};
-        if (::fstat(fd, &opened) != 0 || ::stat(native.constData(), &named) != 0
-            || opened.st_dev != named.st_dev || opened.st_ino != named.st_ino) {
-            ::close(fd);
-            fd = -1;
-        }
-    }
-    if (fd < 0)
-        return fail(QStringLiteral("The table keeps being replaced by another program."));
     m_path = canonical;
-    if (!readFile(fd, keyField)) {
-        const QString reason = m_error;
+    const int fd = lockFile(LOCK_SH);
+    const bool read = fd >= 0 && readFile(fd, keyField);
+    if (fd >= 0)
         ::close(fd);
+    if (!read) {
+        const QString reason = m_error;
         close();
         return fail(reason);
     }
-    m_fd = fd;
     m_state = State::Browse;
     m_current = m_order.empty() ? -1 : m_order.front();
     return true;
+}
+
+bool DbfTable::reloadIfChanged()
+{
+    if (m_state != State::Browse)
+        return true;
+    struct stat named {};
+    if (::stat(QFile::encodeName(m_path).constData(), &named) == 0 && quint64(named.st_ino) == m_stamp.inode
+        && quint64(named.st_dev) == m_stamp.device && qint64(named.st_size) == m_stamp.size
+        && qint64(named.st_mtim.tv_sec) * 1000000000 + named.st_mtim.tv_nsec == m_stamp.modified
+        && qint64(named.st_ctim.tv_sec) * 1000000000 + named.st_ctim.tv_nsec == m_stamp.changed)
+        return true;
+    const int fd = lockFile(LOCK_SH);
+    if (fd < 0)
+        return false;
+    const bool read = catchUp(fd);
+    ::close(fd);
+    return read;
+}
+
+bool DbfTable::catchUp(int fd)
+{
+    if (stampOf(fd) == m_stamp)
+        return true;
+    const bool hadCurrent = m_current >= 0;
+    const QByteArray currentKey = hadCurrent ? keyOf(m_records[size_t(m_current)]) : QByteArray();
+    const int currentRowBefore = currentRow();
+    if (!readFile(fd, m_fields[size_t(m_keyField)].name))
+        return false;
+    const auto recordOf = [this](const QByteArray& key) {
+        const int row = lowerBound(key);
+        return row < rowCount() && keyOf(m_records[size_t(m_order[size_t(row)])]) == key ? m_order[size_t(row)] : -1;
+    };
+    m_current = hadCurrent ? recordOf(currentKey) : -1;
+    if (m_current < 0 && !m_order.empty())
+        m_current = m_order[size_t(std::clamp(currentRowBefore, 0, rowCount() - 1))];
+    if (m_state == State::Edit)
+        m_editRecord = recordOf(m_editKey);
+    return true;
+}
+
+int DbfTable::lockForChange()
+{
+    const int fd = lockFile(LOCK_EX);
+    if (fd >= 0 && !catchUp(fd)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 bool DbfTable::readFile(int fd, const QString& keyField)
@@ -289,33 +383,47 @@ bool DbfTable::readFile(int fd, const QString& keyField)
         return fail(QStringLiteral("The table is truncated: its header announces %1 records, the file holds %2.")
                         .arg(recordCount).arg(room));
 
-    m_fields = std::move(fields);
-    m_offsets = std::move(offsets);
-    m_recordLength = recordLength;
-    m_header = bytes.left(headerLength);
-    m_keyField = fieldIndex(keyField);
-    if (m_keyField < 0)
+    int keyIndex = -1;
+    for (size_t i = 0; i < fields.size() && keyIndex < 0; ++i)
+        if (fields[i].name.compare(keyField, Qt::CaseInsensitive) == 0)
+            keyIndex = int(i);
+    if (keyIndex < 0)
         return fail(QStringLiteral("The table has no field %1.").arg(keyField));
-    m_records.clear();
-    m_records.reserve(size_t(recordCount));
+    std::vector<QByteArray> records;
+    records.reserve(size_t(recordCount));
     for (qint64 i = 0; i < recordCount; ++i)
-        m_records.push_back(bytes.mid(headerLength + i * recordLength, recordLength));
+        records.push_back(bytes.mid(headerLength + i * recordLength, recordLength));
+
+    // Taken over only once it is known to be sound, so a failed read changes nothing.
+    std::swap(m_fields, fields);
+    std::swap(m_offsets, offsets);
+    std::swap(m_keyField, keyIndex);
+    std::swap(m_records, records);
+    std::vector<int> order = m_order;
     rebuildOrder();
     for (size_t i = 1; i < m_order.size(); ++i) {
         const QByteArray key = keyOf(m_records[size_t(m_order[i])]);
-        if (key == keyOf(m_records[size_t(m_order[i - 1])]))
-            return fail(damaged.arg(QStringLiteral("the value \"%1\" appears twice in the unique field %2")
-                                        .arg(QString::fromUtf8(key), m_fields[size_t(m_keyField)].name)));
+        if (key == keyOf(m_records[size_t(m_order[i - 1])])) {
+            const QString reason = damaged.arg(QStringLiteral("the value \"%1\" appears twice in the unique field %2")
+                                                   .arg(QString::fromUtf8(key), m_fields[size_t(m_keyField)].name));
+            std::swap(m_fields, fields);
+            std::swap(m_offsets, offsets);
+            std::swap(m_keyField, keyIndex);
+            std::swap(m_records, records);
+            m_order.swap(order);
+            return fail(reason);
+        }
     }
+    m_recordLength = recordLength;
+    m_header = bytes.left(headerLength);
+    m_stamp = stampOf(fd);
     return true;
 }
 
 void DbfTable::close()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
     m_path.clear();
+    m_stamp = FileStamp();
     m_header.clear();
     m_fields.clear();
     m_offsets.clear();
@@ -329,6 +437,7 @@ void DbfTable::close()
     m_touched.clear();
     m_modified = false;
     m_editRecord = -1;
+    m_editKey.clear();
 }
 
 int DbfTable::fieldIndex(const QString& name) const
@@ -450,6 +559,7 @@ bool DbfTable::edit()
     m_touched.assign(m_fields.size(), false);
     m_modified = false;
     m_editRecord = m_current;
+    m_editKey = keyOf(m_records[size_t(m_current)]);
     m_state = State::Edit;
     return true;
 }
@@ -474,12 +584,12 @@ void DbfTable::setFieldValue(int field, const QString& value)
 
 QByteArray DbfTable::encodePending(QString* error) const
 {
-    QByteArray record(m_recordLength, ' ');
-    if (m_state == State::Edit)
-        record = m_records[size_t(m_editRecord)];
+    // An edited record that another program removed meanwhile is written anew, whole.
+    const bool onRecord = m_state == State::Edit && m_editRecord >= 0;
+    QByteArray record = onRecord ? m_records[size_t(m_editRecord)] : QByteArray(m_recordLength, ' ');
     record[0] = Live;
     for (size_t i = 0; i < m_fields.size(); ++i) {
-        if (!m_touched[i])
+        if (onRecord && !m_touched[i])
             continue;
         const QByteArray bytes = m_pending[int(i)].toUtf8();
         if (bytes.size() > m_fields[i].width) {
@@ -497,6 +607,9 @@ bool DbfTable::post()
 {
     if (m_state != State::Insert && m_state != State::Edit)
         return fail(QStringLiteral("No record is being inserted or edited."));
+    const LockedFile locked{lockForChange()};
+    if (locked.fd < 0)
+        return false;
     QString problem;
     const QByteArray record = encodePending(&problem);
     if (record.isEmpty())
@@ -512,13 +625,13 @@ bool DbfTable::post()
 
     std::vector<QByteArray> records = m_records;
     int written = m_editRecord;
-    if (m_state == State::Insert) {
+    if (written < 0) {
         records.push_back(record);
         written = int(records.size()) - 1;
     } else {
         records[size_t(written)] = record;
     }
-    if (!writeRecords(records))
+    if (!writeRecords(locked.fd, records))
         return false;
     m_records.swap(records);
     rebuildOrder();
@@ -528,6 +641,7 @@ bool DbfTable::post()
     m_touched.clear();
     m_modified = false;
     m_editRecord = -1;
+    m_editKey.clear();
     return true;
 }
 
@@ -540,6 +654,7 @@ void DbfTable::cancel()
     m_touched.clear();
     m_modified = false;
     m_editRecord = -1;
+    m_editKey.clear();
 }
 
 bool DbfTable::deleteCurrent()
@@ -551,12 +666,19 @@ bool DbfTable::deleteCurrent()
     cancel();
     if (m_state != State::Browse)
         return fail(QStringLiteral("The table is not open."));
-    const int row = currentRow();
-    if (row < 0)
+    if (currentRow() < 0)
         return fail(QStringLiteral("There is no record to delete."));
+    const QByteArray key = keyOf(m_records[size_t(m_current)]);
+    const LockedFile locked{lockForChange()};
+    if (locked.fd < 0)
+        return false;
+    const int row = currentRow();
+    // Deleted by another program meanwhile: the table read again shows it gone.
+    if (row < 0 || keyOf(m_records[size_t(m_current)]) != key)
+        return true;
     std::vector<QByteArray> records = m_records;
     records[size_t(m_current)][0] = Deleted;
-    if (!writeRecords(records))
+    if (!writeRecords(locked.fd, records))
         return false;
     m_records.swap(records);
     rebuildOrder();
@@ -569,6 +691,9 @@ bool DbfTable::pack()
     if (m_state != State::Browse)
         return fail(m_state == State::Inactive ? QStringLiteral("The table is not open.")
                                                : QStringLiteral("A record is being inserted or edited."));
+    const LockedFile locked{lockForChange()};
+    if (locked.fd < 0)
+        return false;
     std::vector<QByteArray> records;
     records.reserve(m_order.size());
     int current = -1;
@@ -579,7 +704,7 @@ bool DbfTable::pack()
             current = int(records.size());
         records.push_back(m_records[i]);
     }
-    if (!writeRecords(records))
+    if (!writeRecords(locked.fd, records))
         return false;
     m_records.swap(records);
     rebuildOrder();
@@ -603,7 +728,7 @@ QByteArray DbfTable::headerFor(qsizetype recordCount) const
     return header;
 }
 
-bool DbfTable::writeRecords(const std::vector<QByteArray>& records)
+bool DbfTable::writeRecords(int lockedFd, const std::vector<QByteArray>& records)
 {
     QByteArray image = headerFor(qsizetype(records.size()));
     image.reserve(image.size() + qsizetype(records.size()) * m_recordLength + 1);
@@ -616,7 +741,7 @@ bool DbfTable::writeRecords(const std::vector<QByteArray>& records)
     if (fd < 0)
         return fail(QStringLiteral("The table cannot be written: %1.").arg(systemError(errno)));
     struct stat old {};
-    if (::fstat(m_fd, &old) == 0) {
+    if (::fstat(lockedFd, &old) == 0) {
         ::fchmod(fd, old.st_mode & 07777);
         [[maybe_unused]] const int owned = ::fchown(fd, old.st_uid, old.st_gid);
     }
@@ -627,9 +752,10 @@ bool DbfTable::writeRecords(const std::vector<QByteArray>& records)
         return fail(QStringLiteral("The table cannot be written: %1.").arg(systemError(saved)));
     }
     syncFolder(QFileInfo(m_path).absolutePath());
-    // The new file was locked before it took the table's name; the old one is gone.
-    ::close(m_fd);
-    m_fd = fd;
+    // The new file was locked before it took the table's name, so nobody reads it before
+    // this object knows it as the one it holds.
+    m_stamp = stampOf(fd);
+    ::close(fd);
     return true;
 }
 

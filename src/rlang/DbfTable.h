@@ -1,4 +1,4 @@
-// DbfTable: a dBASE IV table of character fields, held for exclusive use and kept in key order.
+// DbfTable: a dBASE IV table of character fields, shared between programs and kept in key order.
 #pragma once
 
 #include <QByteArray>
@@ -19,11 +19,15 @@ struct DbfField {
 // Texts are stored as UTF-8 padded with blanks and read back without the trailing blanks;
 // bytes that are not UTF-8 are read as Latin-1.
 //
-// The table is held in memory. open() takes an exclusive, non-blocking flock() on the file, so
-// a second open (from this or another process) is refused while the first is open. Every
-// change rewrites the whole file through a temporary file in the same folder that is locked
-// before it is renamed over the table, so the file on disk is always the old or the new
-// table, and the lock never lapses. A failed write leaves the table in memory as it was.
+// The table is held in memory, so several programs can use one file at the same time. Reading
+// takes a shared flock() on the file, a change an exclusive one, each only for as long as the
+// read or the change lasts (a lock held by another program is waited for briefly, then the
+// call fails). A change first reads the file again when another program has changed it since
+// this object read it, then applies itself to that table: nothing another program wrote is
+// lost, and a key is checked against every record in the file. reloadIfChanged() brings an
+// idle table up to date. Every change rewrites the whole file through a temporary file in the
+// same folder that is locked before it is renamed over the table, so the file on disk is
+// always the old or the new table. A failed write leaves the table in memory as it was.
 //
 // The live records are kept in the order of one key field, compared byte by byte without the
 // trailing blanks; key values are unique among live records and never empty (post() refuses
@@ -43,12 +47,17 @@ public:
     // Writes a new empty table at path; refuses a path that exists already.
     static bool create(const QString& path, const std::vector<DbfField>& fields, QString* error = nullptr);
 
-    // Opens the table for exclusive use, ordered by keyField. A file in use, unreadable,
-    // damaged or truncated, without the key field, or with a key value twice, is refused.
+    // Reads the table, ordered by keyField. A file locked for a change that does not end,
+    // unreadable, damaged or truncated, without the key field, or with a key value twice, is
+    // refused.
     bool open(const QString& path, const QString& keyField);
-    // Drops any pending record and releases the file.
+    // Drops any pending record and the table in memory.
     void close();
-    bool isOpen() const { return m_fd >= 0; }
+    bool isOpen() const { return m_state != State::Inactive; }
+    // In Browse state, reads the file again when another program has changed it since; the
+    // current record stays current when it is still there. False, with the table in memory
+    // unchanged, when the changed file cannot be read.
+    bool reloadIfChanged();
     // The file as opened, with symbolic links resolved.
     QString path() const { return m_path; }
     // Why the last call that returned false failed, as one sentence for the user.
@@ -98,9 +107,26 @@ public:
     bool pack();
 
 private:
+    // What identifies the file as read: a rename gives a new inode, a rewrite a new time.
+    struct FileStamp {
+        quint64 device = 0, inode = 0;
+        qint64 size = -1, modified = 0, changed = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    static FileStamp stampOf(int fd);
+
     bool fail(const QString& message);
+    // The file at m_path opened and flock()ed (LOCK_SH or LOCK_EX), or -1 with m_error set.
+    int lockFile(int lockType);
+    // Reads the table from fd; on failure nothing changes.
     bool readFile(int fd, const QString& keyField);
-    bool writeRecords(const std::vector<QByteArray>& records);
+    // Reads fd again when it is not the file this object read, keeping the current and the
+    // edited record by their keys.
+    bool catchUp(int fd);
+    // Takes the exclusive lock for a change and catches up; -1 with m_error set.
+    int lockForChange();
+    // Writes records over the table locked through lockedFd, which it then releases.
+    bool writeRecords(int lockedFd, const std::vector<QByteArray>& records);
     QByteArray headerFor(qsizetype recordCount) const;
     QByteArray keyOf(const QByteArray& record) const;
     QByteArray encodePending(QString* error) const;
@@ -109,8 +135,8 @@ private:
     int rowOfRecord(int record) const;
     int lowerBound(const QByteArray& key) const;
 
-    int m_fd = -1;
     QString m_path;
+    FileStamp m_stamp;
     QString m_error;
     QByteArray m_header;                 // as read, so bytes this class does not use survive
     std::vector<DbfField> m_fields;
@@ -124,7 +150,8 @@ private:
     QStringList m_pending;
     std::vector<bool> m_touched;         // pending fields set since append() or edit()
     bool m_modified = false;
-    int m_editRecord = -1;
+    int m_editRecord = -1;               // while editing, -1 once another program removed it
+    QByteArray m_editKey;                // the edited record's key when editing began
 };
 
 } // namespace kest

@@ -131,6 +131,8 @@ void TmodDados::DataModuleDestroy()
 TipEntry TmodDados::findTip(const QString& name)
 {
     TipEntry entry;
+    // A file that cannot be read again leaves the table as it was read last.
+    m_dbfRPCP.reloadIfChanged();
     const int row = m_dbfRPCP.findKey(name);
     if (row < 0)
         return entry;

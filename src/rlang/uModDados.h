@@ -16,8 +16,9 @@ struct TipEntry {
     QString location;   // the package ("base")
 };
 
-// Opens "dbRPCP.DBF" (fields "FUN" C 100, "RPCP" C 254, "LOCATION" C 50) for exclusive use
-// when created and closes it when destroyed. The table lives in installFolder() + "data/";
+// Opens "dbRPCP.DBF" (fields "FUN" C 100, "RPCP" C 254, "LOCATION" C 50) when created and
+// closes it when destroyed. The file is shared with other running copies (another desktop of
+// the same user): each lookup first takes in what another copy changed meanwhile. The table lives in installFolder() + "data/";
 // where that folder or the file cannot be written (an installed copy), it is copied once to
 // dataFolder() and used there, so the user's edits are kept. A table that cannot be opened is
 // reported through ShowMessageBox; the module then has no table and finds nothing.
@@ -37,7 +38,8 @@ public:
     int dbfRPCPRPP() const { return m_rpcp; }
     int dbfRPCPLOCATION() const { return m_location; }
 
-    // Finds the record whose "FUN" is name exactly (case included) and makes it current.
+    // Finds the record whose "FUN" is name exactly (case included) and makes it current, in
+    // the table as the file now holds it.
     TipEntry findTip(const QString& name);
 
     // The file to open: the install tree's table, or the user's copy (made here when needed).

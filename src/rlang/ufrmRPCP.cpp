@@ -351,6 +351,9 @@ void TfrmRPCP::showEvent(QShowEvent* event)
 
 void TfrmRPCP::FormActivate()
 {
+    if (m_table.isOpen() && !m_table.reloadIfChanged())
+        report(m_table.errorString());
+    refresh(true);
     edtSearch->setFocus();
     showStatus();
 }
@@ -437,7 +440,7 @@ bool TfrmRPCP::leaveEditing()
     }
     if (!m_table.post()) {
         report(m_table.errorString());
-        refresh(false);
+        refresh(true); // the post may have read the file again
         return false;
     }
     refresh(true);
@@ -524,10 +527,10 @@ void TfrmRPCP::nbCopyClick()
 
 void TfrmRPCP::bbtDeleteClick()
 {
-    const bool layoutChanged = m_table.state() == DbfTable::State::Insert || m_table.currentRow() >= 0;
     if (!m_table.deleteCurrent())
         report(m_table.errorString());
-    refresh(layoutChanged);
+    // The rows change, by the deletion or by what another copy had changed in the file.
+    refresh(true);
 }
 
 void TfrmRPCP::bbtEditClick()
@@ -555,7 +558,7 @@ bool TfrmRPCP::save()
         m_table.edit();
     if (m_table.state() != DbfTable::State::Browse && !m_table.post()) {
         report(m_table.errorString());
-        refresh(false);
+        refresh(true); // the post may have read the file again
         return false;
     }
     const bool packed = m_table.pack();

@@ -17,7 +17,8 @@ class RpcpGridModel;
 class TmodDados;
 
 // Works on the module's open table, so the record it leaves current is the one the tips find
-// next and vice versa. The data boxes show the current (or pending) record; typing into one
+// next and vice versa. Showing the dialog takes in what another running copy changed in the
+// file; every change does so as well before it writes. The data boxes show the current (or pending) record; typing into one
 // starts editing it. Moving to another record first posts a changed pending record (staying
 // put when that is refused) or drops an unchanged one. Closing the dialog drops a pending
 // record that was not saved.

@@ -1,4 +1,5 @@
-// TfrmRPCP on a copy of a small tip table: search, New, Delete, Edit, Cancel, Save, navigation.
+// TfrmRPCP on a copy of a small tip table: search, New, Delete, Edit, Cancel, Save, navigation,
+// and a table another running copy changes.
 #include "base/Folders.h"
 #include "base/MessageBox.h"
 #include "rlang/uModDados.h"
@@ -226,6 +227,29 @@ private slots:
         QVERIFY(!m_dialog->isVisible());
         QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
         QCOMPARE(m_module->findTip("median").location, QString("stats"));
+    }
+
+    void showsAndKeepsWhatAnotherCopyChanged()
+    {
+        // Another running copy (another desktop) adds a record while this dialog is closed,
+        // then another one while it is open.
+        m_dialog->hide();
+        DbfTable other;
+        QVERIFY(other.open(m_path, "FUN"));
+        QVERIFY(other.append({"abs", "x", "base"}) && other.post());
+        m_dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
+        QCOMPARE(grid()->model()->rowCount(), 7);
+        QCOMPARE(gridFun(1), QString("abs"));
+        QVERIFY(other.append({"sd", "x", "stats"}) && other.post());
+
+        click("bbtNew");
+        type("dbeRFunction", "var");
+        click("bbtSave");
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('|')));
+        QCOMPARE(grid()->model()->rowCount(), 9);
+        QCOMPARE(currentFun(), QString("var"));
+        QCOMPARE(keysOnDisk(), (QStringList{"Me", "abs", "lm", "ma", "mean", "median", "merge", "sd", "var"}));
     }
 
     void pendingChangesAreDropped_data()

@@ -8,7 +8,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QScopeGuard>
+
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 using kest::DbfTable;
@@ -104,8 +109,14 @@ private slots:
             QVERIFY(!module.findTip("mea").found);
             QCOMPARE(module.dbfRPCP().fieldValue(module.dbfRPCPFUN()), QString("lm"));
 
+            // Another copy (on another desktop) uses the same file; its change is found next.
             DbfTable other;
-            QVERIFY(!other.open(installedTable(), "FUN"));
+            QVERIFY2(other.open(installedTable(), "FUN"), qPrintable(other.errorString()));
+            QVERIFY(other.append({"sd", "x, na.rm = FALSE", "stats"}) && other.post());
+            const kest::TipEntry sd = module.findTip("sd");
+            QVERIFY(sd.found);
+            QCOMPARE(sd.rpcp, QString("x, na.rm = FALSE"));
+            QCOMPARE(module.dbfRPCP().fieldValue(module.dbfRPCPFUN()), QString("sd"));
         }
         QCOMPARE(kest::modDados(), nullptr);
         // Closed at exit, with nothing left beside the table.
@@ -151,13 +162,19 @@ private slots:
     {
         QFETCH(QString, failure);
         QFETCH(QString, sentence);
-        DbfTable holder;
+        int lockedBy = -1;
+        const auto release = qScopeGuard([&lockedBy] {
+            if (lockedBy >= 0)
+                ::close(lockedBy);
+        });
         if (failure.startsWith("missing")) {
             QVERIFY(QFile::remove(installedTable()));
             if (failure.endsWith("read-only"))
                 makeInstallReadOnly();
         } else if (failure == "locked") {
-            QVERIFY(holder.open(installedTable(), "FUN"));
+            // Another program in the middle of a change that does not end.
+            lockedBy = ::open(QFile::encodeName(installedTable()).constData(), O_RDONLY | O_CLOEXEC);
+            QCOMPARE(::flock(lockedBy, LOCK_EX | LOCK_NB), 0);
         } else if (failure == "damaged") {
             const QByteArray whole = readAll(installedTable());
             QFile file(installedTable());

@@ -1,11 +1,16 @@
-// DbfTable on a real file system: format, order, unique key, lock, damaged files.
+// DbfTable on a real file system: format, order, unique key, sharing, locks, damaged files.
 #include "rlang/DbfTable.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using kest::DbfTable;
 
@@ -285,31 +290,92 @@ private slots:
         QCOMPARE(prefixRow < 0 ? QString() : table.value(prefixRow, 0), prefix);
     }
 
-    void secondOpenIsRefusedWhileLocked()
+    void twoTablesShareTheFile()
     {
         makeTipTable();
-        DbfTable first;
+        DbfTable first, second;
         QVERIFY(first.open(m_path, "FUN"));
-        DbfTable second;
-        QVERIFY(!second.open(m_path, "FUN"));
-        QVERIFY2(second.errorString().contains("in use"), qPrintable(second.errorString()));
+        QVERIFY2(second.open(m_path, "FUN"), qPrintable(second.errorString()));
 
-        // Every write replaces the file; the replacement is locked before it takes the name.
+        // An idle table takes in the other's change when asked, and keeps its current record.
+        QVERIFY(second.setCurrentRow(second.findKey("mean")));
+        QVERIFY(addRecord(first, {"abs", "x", "base"}));
+        QCOMPARE(second.findKey("abs"), -1);
+        QVERIFY(second.reloadIfChanged());
+        QCOMPARE(keys(second), (QStringList{"Me", "abs", "lm", "mean"}));
+        QCOMPARE(second.value(second.currentRow(), 0), QString("mean"));
+
+        // A change reads the file first: nothing the other wrote is lost, and keys stay unique
+        // across both.
         QVERIFY(addRecord(first, {"plot", "x, y, ...", "base"}));
-        QVERIFY(!second.open(m_path, "FUN"));
-        QVERIFY(second.errorString().contains("in use"));
+        QVERIFY(addRecord(second, {"print", "x, ...", "base"}));
+        QVERIFY(second.append({"plot"}));
+        QVERIFY(!second.post());
+        QVERIFY2(second.errorString().startsWith("Key violation"), qPrintable(second.errorString()));
+        second.cancel();
+        QVERIFY(first.reloadIfChanged());
+        QCOMPARE(keys(first), (QStringList{"Me", "abs", "lm", "mean", "plot", "print"}));
 
-        // Through a symbolic link it is still the same table.
+        // Editing a record the other removed meanwhile writes it anew; deleting one the other
+        // removed already deletes nothing else.
+        QVERIFY(second.setCurrentRow(second.findKey("lm")));
+        QVERIFY(second.edit());
+        second.setFieldValue(2, "stats (edited)");
+        QVERIFY(first.setCurrentRow(first.findKey("lm")));
+        QVERIFY(first.deleteCurrent() && first.pack());
+        QVERIFY2(second.post(), qPrintable(second.errorString()));
+        QVERIFY(second.setCurrentRow(second.findKey("abs")));
+        QVERIFY(first.setCurrentRow(first.findKey("abs")));
+        QVERIFY(first.deleteCurrent());
+        QVERIFY(second.deleteCurrent());
+        QCOMPARE(keys(second), (QStringList{"Me", "lm", "mean", "plot", "print"}));
+
+        DbfTable reread;
+        QVERIFY(reread.open(m_path, "FUN"));
+        QCOMPARE(keys(reread), (QStringList{"Me", "lm", "mean", "plot", "print"}));
+        const int lm = reread.findKey("lm");
+        QCOMPARE(reread.value(lm, 1), QString("formula, data, subset"));
+        QCOMPARE(reread.value(lm, 2), QString("stats (edited)"));
+
+        // Through a symbolic link it is the same table.
         const QString link = m_dir.filePath("link.DBF");
         QVERIFY(QFile::link(m_path, link));
-        QVERIFY(!second.open(link, "FUN"));
-
-        first.close();
-        QVERIFY(second.open(link, "FUN"));
-        QCOMPARE(second.findKey("plot"), 3);
-        QVERIFY(addRecord(second, {"print"}));
+        DbfTable linked;
+        QVERIFY(linked.open(link, "FUN"));
+        QVERIFY(addRecord(linked, {"qq"}));
         QVERIFY(QFileInfo(link).isSymLink());
-        QCOMPARE(second.path(), QFileInfo(m_path).canonicalFilePath());
+        QCOMPARE(linked.path(), QFileInfo(m_path).canonicalFilePath());
+        QVERIFY(reread.reloadIfChanged());
+        QVERIFY(reread.findKey("qq") >= 0);
+    }
+
+    void aChangeInProgressElsewhereHoldsOffReadingAndWriting()
+    {
+        makeTipTable();
+        DbfTable table;
+        QVERIFY(table.open(m_path, "FUN"));
+        // Another program's lock on the file, as a change of its own would hold it.
+        const int other = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(other >= 0);
+        const auto release = qScopeGuard([other] { ::close(other); });
+        QCOMPARE(::flock(other, LOCK_SH | LOCK_NB), 0);
+        // Others reading: this one reads too, but waits in vain to change the file.
+        DbfTable reader;
+        QVERIFY(reader.open(m_path, "FUN"));
+        QVERIFY(table.append({"sd"}));
+        QVERIFY(!table.post());
+        QVERIFY2(table.errorString().contains("in use by another program"), qPrintable(table.errorString()));
+        QCOMPARE(table.state(), DbfTable::State::Insert);
+        table.cancel();
+
+        QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), 0);
+        DbfTable blocked;
+        QVERIFY(!blocked.open(m_path, "FUN"));
+        QVERIFY2(blocked.errorString().contains("in use by another program"), qPrintable(blocked.errorString()));
+        QCOMPARE(::flock(other, LOCK_UN), 0);
+        QVERIFY(addRecord(table, {"sd"}));
+        QVERIFY(blocked.open(m_path, "FUN"));
+        QVERIFY(blocked.findKey("sd") >= 0);
     }
 
     void failedWriteLeavesTheTableAsItWas()
@@ -323,11 +389,11 @@ private slots:
         QVERIFY(table.open(path, "FUN"));
         QVERIFY(addRecord(table, {"mean"}));
 
-        // With its folder gone the temporary file cannot be made, whoever runs the test.
+        // With its folder gone the table can be neither locked nor written, whoever runs the test.
         QVERIFY(QDir().rename(folder, outer.filePath("moved")));
         QVERIFY(table.append({"sd"}));
         QVERIFY(!table.post());
-        QVERIFY(table.errorString().startsWith("The table cannot be written"));
+        QVERIFY(!table.errorString().isEmpty());
         QCOMPARE(table.state(), DbfTable::State::Insert);
         table.cancel();
         QVERIFY(!table.deleteCurrent());
