@@ -413,8 +413,11 @@ void TfrmKestMain::applyMenuLook()
     QList<QMenu*> menus = findChildren<QMenu*>();
     for (TfrmEditor* doc : documents())
         menus += doc->findChildren<QMenu*>();
+    // Setting a sheet parses and polishes again even when it is the same; with every new
+    // document that would grow with the documents already open.
     for (QMenu* menu : menus)
-        menu->setStyleSheet(sheet);
+        if (menu->styleSheet() != sheet)
+            menu->setStyleSheet(sheet);
 }
 
 void TfrmKestMain::showAbout()

@@ -4,9 +4,8 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
-
 #include <QDeadlineTimer>
+#include <QStringDecoder>
 #include <QThread>
 
 #include <algorithm>
@@ -192,9 +191,12 @@ bool DbfTable::create(const QString& path, const std::vector<DbfField>& fields, 
 DbfTable::FileStamp DbfTable::stampOf(int fd)
 {
     struct stat info {};
+    return ::fstat(fd, &info) == 0 ? stampOf(info) : FileStamp();
+}
+
+DbfTable::FileStamp DbfTable::stampOf(const struct stat& info)
+{
     FileStamp stamp;
-    if (::fstat(fd, &info) != 0)
-        return stamp;
     stamp.device = quint64(info.st_dev);
     stamp.inode = quint64(info.st_ino);
     stamp.size = qint64(info.st_size);
@@ -210,7 +212,8 @@ int DbfTable::lockFile(int lockType)
     // The table is replaced by rename on every write, so a descriptor opened just before a
     // rename may lock the old, unlinked file: lock, then check the path still names it.
     for (;;) {
-        const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+        // Opened for writing to change it, so a file without write permission is refused.
+        const int fd = ::open(native.constData(), (lockType == LOCK_EX ? O_RDWR : O_RDONLY) | O_CLOEXEC);
         if (fd < 0) {
             fail(errno == ENOENT ? QStringLiteral("The file does not exist.")
                                  : QStringLiteral("The table cannot be opened: %1.").arg(systemError(errno)));
@@ -269,10 +272,7 @@ bool DbfTable::reloadIfChanged()
     if (m_state != State::Browse)
         return true;
     struct stat named {};
-    if (::stat(QFile::encodeName(m_path).constData(), &named) == 0 && quint64(named.st_ino) == m_stamp.inode
-        && quint64(named.st_dev) == m_stamp.device && qint64(named.st_size) == m_stamp.size
-        && qint64(named.st_mtim.tv_sec) * 1000000000 + named.st_mtim.tv_nsec == m_stamp.modified
-        && qint64(named.st_ctim.tv_sec) * 1000000000 + named.st_ctim.tv_nsec == m_stamp.changed)
+    if (::stat(QFile::encodeName(m_path).constData(), &named) == 0 && stampOf(named) == m_stamp)
         return true;
     const int fd = lockFile(LOCK_SH);
     if (fd < 0)

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <vector>
 
+struct stat;
+
 namespace kest {
 
 struct DbfField {
@@ -114,6 +116,7 @@ private:
         bool operator==(const FileStamp&) const = default;
     };
     static FileStamp stampOf(int fd);
+    static FileStamp stampOf(const struct stat& info);
 
     bool fail(const QString& message);
     // The file at m_path opened and flock()ed (LOCK_SH or LOCK_EX), or -1 with m_error set.
