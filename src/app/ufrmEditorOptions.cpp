@@ -191,19 +191,20 @@ QWidget* TfrmEditorOptionsDialog::displayPage()
 
     auto* font = new QGroupBox(tr(" Editor font "), page);
     auto* fl = new QVBoxLayout(font);
-    m_fontLabel = new QLabel(fontText(m_settings.font.name, m_settings.font.size), font);
+    m_fontLabel = new QLabel(font);
+    m_fontLabel->setObjectName("lblEditorFont");
+    showEditorFont();
     auto* fontButton = new QPushButton(tr("Font"), font);
+    fontButton->setObjectName("btnEditorFont");
     connect(fontButton, &QPushButton::clicked, this, [this] {
-        bool ok = false;
-        QFontDialog dialog(QFont(m_settings.font.name, m_settings.font.size), this);
-        dialog.setOptions(QFontDialog::MonospacedFonts);
+        EditorFontDialog dialog(QFont(m_settings.font.name, m_settings.font.size), m_settings.font.color, this);
         if (dialog.exec() == QDialog::Accepted) {
             const QFont f = dialog.selectedFont();
             m_settings.font.name = f.family();
             m_settings.font.size = f.pointSize();
-            m_fontLabel->setText(fontText(f.family(), f.pointSize()));
+            m_settings.font.color = dialog.colorValue();
+            showEditorFont();
         }
-        Q_UNUSED(ok);
     });
     fl->addWidget(m_fontLabel);
     fl->addWidget(fontButton);
@@ -253,6 +254,57 @@ QWidget* TfrmEditorOptionsDialog::optionsPage()
     cl->addRow(tr("Overwrite caret:"), m_overwriteCaret);
     layout->addWidget(caret, (n + 1) / 2, 0, 1, 2);
     return page;
+}
+
+void TfrmEditorOptionsDialog::showEditorFont()
+{
+    // The sample shows the font's name and size in the font and its colour.
+    const FontSettings& f = m_settings.font;
+    m_fontLabel->setText(fontText(f.name, f.size));
+    m_fontLabel->setFont(QFont(f.name, f.size));
+    const QColor color = colorFromStored(f.color);
+    QPalette palette = m_fontLabel->palette();
+    palette.setColor(QPalette::WindowText, color.isValid() ? color : QColor(Qt::black));
+    m_fontLabel->setPalette(palette);
+}
+
+EditorFontDialog::EditorFontDialog(const QFont& font, int color, QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName("dlgEditorFont");
+    setWindowTitle(tr("Font"));
+    auto* layout = new QVBoxLayout(this);
+    // Qt's own font chooser, without its buttons, over the colour row and our buttons.
+    m_chooser = new QFontDialog(font, this);
+    m_chooser->setOptions(QFontDialog::MonospacedFonts | QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+    m_chooser->setWindowFlags(Qt::Widget);
+    m_chooser->setSizeGripEnabled(false);
+    layout->addWidget(m_chooser);
+    auto* colorRow = new QHBoxLayout;
+    m_color = new ColorSwatch(color, this);
+    m_color->setObjectName("btnFontColor");
+    auto* colorLabel = new QLabel(tr("Color:"), this);
+    colorLabel->setBuddy(m_color);
+    colorRow->addWidget(colorLabel);
+    colorRow->addWidget(m_color);
+    colorRow->addStretch();
+    layout->addLayout(colorRow);
+    layout->addWidget(okCancelButtons(this));
+}
+
+QFont EditorFontDialog::selectedFont() const
+{
+    return m_chooser->currentFont();
+}
+
+int EditorFontDialog::colorValue() const
+{
+    return m_color->value();
+}
+
+void EditorFontDialog::setColorValue(int stored)
+{
+    m_color->setValue(stored);
 }
 
 QString TfrmEditorOptionsDialog::keyText(int key, int shift)
@@ -428,6 +480,7 @@ void TfrmEditorOptionsDialog::applyTo(KestSettings& s) const
     e.TabWidth = numberOr(m_tabWidth, 8);
     s.font.name = m_settings.font.name;
     s.font.size = m_settings.font.size;
+    s.font.color = m_settings.font.color;
     e.WantTabs = m_wantTabs->isChecked();
     for (const auto& [b, bit] : m_optionBoxes) {
         if (b->isChecked())

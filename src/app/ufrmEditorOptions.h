@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFontDialog;
 class QKeySequenceEdit;
 class QLabel;
 class QLineEdit;
@@ -18,6 +19,22 @@ class QToolButton;
 namespace kest {
 
 class ColorSwatch;
+
+// The editor font: a fixed-pitch font with its effects, and the colour of the text.
+class EditorFontDialog : public QDialog {
+    Q_OBJECT
+public:
+    EditorFontDialog(const QFont& font, int color, QWidget* parent = nullptr);
+    QFont selectedFont() const;
+    QFontDialog* fontChooser() const { return m_chooser; }
+    // The colour in its stored form (a system colour or none included).
+    int colorValue() const;
+    void setColorValue(int stored);
+
+private:
+    QFontDialog* m_chooser = nullptr;
+    ColorSwatch* m_color = nullptr;
+};
 
 class TfrmEditorOptionsDialog : public QDialog {
     Q_OBJECT
@@ -43,6 +60,7 @@ private:
     QWidget* keystrokesPage();
     void fillKeyList();
     void showRow(QTreeWidgetItem* item);
+    void showEditorFont();
     static QString keyText(int key, int shift);
 
     KestSettings m_settings;

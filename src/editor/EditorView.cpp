@@ -12,6 +12,8 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QMimeData>
+#include <QScrollBar>
+#include <QToolTip>
 #include <QTreeView>
 
 namespace kest {
@@ -65,13 +67,14 @@ EditorView::EditorView(QWidget* parent)
         markerDefine(QsciScintilla::Bookmark, FirstBookmark + n);
     setMarginMarkerMask(LineNumberMargin, 0);
     setMarginMarkerMask(BookmarkMargin, 0x3FF);
-    SendScintilla(SCI_SETSCROLLWIDTH, 1);
-    SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1);
+    SendScintilla(SCI_MARKERDEFINE, EditedLineMarker, SC_MARK_EMPTY);
 
     m_symbolStyles = symbolStylesOf(nullptr);
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this, &EditorView::onModified);
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &EditorView::onUpdateUi);
     connect(this, &QsciScintilla::linesChanged, this, &EditorView::updateGutter);
+    connect(verticalScrollBar(), &QScrollBar::sliderMoved, this, &EditorView::showScrollHint);
+    connect(verticalScrollBar(), &QScrollBar::sliderReleased, this, [] { QToolTip::hideText(); });
     applyEditorSettings(EditorSettings{}, FontSettings{});
 }
 
@@ -152,6 +155,7 @@ void EditorView::setBytes(QByteArrayView bytes)
     SendScintilla(SCI_GOTOPOS, 0);
     m_loading = false;
     SendScintilla(SCI_SETREADONLY, readOnly ? 1L : 0L);
+    SendScintilla(SCI_MARKERDELETEALL, EditedLineMarker); // nothing of the new text was typed
     setLineBreak(detectLineBreak(bytes));
     updateGutter();
 }
@@ -186,6 +190,10 @@ void EditorView::dragEnterEvent(QDragEnterEvent* e)
         e->ignore();
         return;
     }
+    if (!acceptsTextDrops()) {
+        e->ignore();
+        return;
+    }
     QsciScintilla::dragEnterEvent(e);
 }
 
@@ -193,6 +201,10 @@ void EditorView::dragMoveEvent(QDragMoveEvent* e)
 {
     if (isToolDrag(e)) {
         e->acceptProposedAction();
+        return;
+    }
+    if (!acceptsTextDrops()) {
+        e->ignore();
         return;
     }
     QsciScintilla::dragMoveEvent(e);
@@ -203,6 +215,10 @@ void EditorView::dropEvent(QDropEvent* e)
     if (isToolDrag(e)) {
         e->acceptProposedAction();
         m_toolDropHandler();
+        return;
+    }
+    if (!acceptsTextDrops()) {
+        e->ignore();
         return;
     }
     QsciScintilla::dropEvent(e);
@@ -217,17 +233,20 @@ bool EditorView::isToolDrag(const QDropEvent* e) const
     return qobject_cast<QTreeView*>(source) || qobject_cast<QListView*>(source);
 }
 
-bool EditorView::focusNextPrevChild(bool)
+bool EditorView::focusNextPrevChild(bool next)
 {
-    return false; // Tab is text here, never focus navigation
+    // With want tabs Tab is text here, never focus navigation.
+    return m_wantTabs ? false : QAbstractScrollArea::focusNextPrevChild(next);
 }
 
 void EditorView::setModifiedFlag(bool modified)
 {
     m_modified = modified;
+    if (!modified) // the text is as on disk: nothing of it was typed since
+        SendScintilla(SCI_MARKERDELETEALL, EditedLineMarker);
 }
 
-void EditorView::onModified(int, int type, const char*, int, int, int, int, int, int, int)
+void EditorView::onModified(int position, int type, const char*, int, int linesAdded, int, int, int, int, int)
 {
     if (!(type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)))
         return;
@@ -235,6 +254,7 @@ void EditorView::onModified(int, int type, const char*, int, int, int, int, int,
     if (m_loading)
         return;
     m_modified = true;
+    markEditedLines(position, type, linesAdded);
     emit textEdited();
 }
 
@@ -247,7 +267,10 @@ int EditorView::caretLine() const
 int EditorView::caretColumn() const
 {
     const long pos = SendScintilla(SCI_GETCURRENTPOS);
-    return static_cast<int>(SendScintilla(SCI_GETCOLUMN, pos)) + 1;
+    // Past the end of the line (virtual space) the column goes on counting.
+    const long main = SendScintilla(SCI_GETMAINSELECTION);
+    const long beyond = SendScintilla(SCI_GETSELECTIONNCARETVIRTUALSPACE, main);
+    return static_cast<int>(SendScintilla(SCI_GETCOLUMN, pos) + beyond) + 1;
 }
 
 int EditorView::lineCountForStatus() const
@@ -338,23 +361,33 @@ void EditorView::keyPressEvent(QKeyEvent* e)
         QsciScintilla::keyPressEvent(e);
         return;
     }
+    const bool tabKey = e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab;
+    if (tabKey && !m_wantTabs && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        QAbstractScrollArea::focusNextPrevChild(e->key() == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier));
+        e->accept();
+        return;
+    }
     bool pending = false;
     const int command = vk ? bindingFor(vk, shift, &pending) : EditorCommand::None;
     if (pending) {
         e->accept();
         return;
     }
+    // Without grouped undo every key is an undo step of its own; with it QScintilla joins a run
+    // of typing (or of deleting) into one step.
+    const bool ownUndoStep = !(m_options & EditorOption::GroupUndo);
+    if (ownUndoStep)
+        SendScintilla(SCI_BEGINUNDOACTION);
     if (command != EditorCommand::None) {
         runEditorCommand(command);
         e->accept();
-        return;
+    } else if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        e->ignore(); // Ctrl or Alt with a key the table does not bind does nothing in the text
+    } else {
+        QsciScintilla::keyPressEvent(e);
     }
-    // Ctrl or Alt with a key the table does not bind does nothing in the text.
-    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
-        e->ignore();
-        return;
-    }
-    QsciScintilla::keyPressEvent(e);
+    if (ownUndoStep)
+        SendScintilla(SCI_ENDUNDOACTION);
 }
 
 void EditorView::moveCaretToPageEdge(bool bottom, bool extend)
@@ -383,28 +416,28 @@ bool EditorView::runEditorCommand(int command)
     switch (command) {
     case C::Left: return send(SCI_CHARLEFT);
     case C::Right: return send(SCI_CHARRIGHT);
-    case C::Up: return send(SCI_LINEUP);
-    case C::Down: return send(SCI_LINEDOWN);
+    case C::Up: moveLine(false, false); return true;
+    case C::Down: moveLine(true, false); return true;
     case C::WordLeft: return send(SCI_WORDLEFT);
     case C::WordRight: return send(SCI_WORDRIGHT);
     case C::LineStart: return send(enhancedHome ? SCI_VCHOME : SCI_HOME);
     case C::LineEnd: return send(SCI_LINEEND);
-    case C::PageUp: return send(SCI_PAGEUP);
-    case C::PageDown: return send(SCI_PAGEDOWN);
+    case C::PageUp: movePage(false, false); return true;
+    case C::PageDown: movePage(true, false); return true;
     case C::PageTop: moveCaretToPageEdge(false, false); return true;
     case C::PageBottom: moveCaretToPageEdge(true, false); return true;
     case C::EditorTop: return send(SCI_DOCUMENTSTART);
     case C::EditorBottom: return send(SCI_DOCUMENTEND);
     case C::Selection + C::Left: return send(SCI_CHARLEFTEXTEND);
     case C::Selection + C::Right: return send(SCI_CHARRIGHTEXTEND);
-    case C::Selection + C::Up: return send(SCI_LINEUPEXTEND);
-    case C::Selection + C::Down: return send(SCI_LINEDOWNEXTEND);
+    case C::Selection + C::Up: moveLine(false, true); return true;
+    case C::Selection + C::Down: moveLine(true, true); return true;
     case C::Selection + C::WordLeft: return send(SCI_WORDLEFTEXTEND);
     case C::Selection + C::WordRight: return send(SCI_WORDRIGHTEXTEND);
     case C::Selection + C::LineStart: return send(enhancedHome ? SCI_VCHOMEEXTEND : SCI_HOMEEXTEND);
     case C::Selection + C::LineEnd: return send(SCI_LINEENDEXTEND);
-    case C::Selection + C::PageUp: return send(SCI_PAGEUPEXTEND);
-    case C::Selection + C::PageDown: return send(SCI_PAGEDOWNEXTEND);
+    case C::Selection + C::PageUp: movePage(false, true); return true;
+    case C::Selection + C::PageDown: movePage(true, true); return true;
     case C::Selection + C::PageTop: moveCaretToPageEdge(false, true); return true;
     case C::Selection + C::PageBottom: moveCaretToPageEdge(true, true); return true;
     case C::Selection + C::EditorTop: return send(SCI_DOCUMENTSTARTEXTEND);
@@ -446,7 +479,11 @@ bool EditorView::runEditorCommand(int command)
     case C::Redo: return send(SCI_REDO);
     case C::Cut: return send(SCI_CUT);
     case C::Paste: return send(SCI_PASTE);
-    case C::BlockIndent: case C::Tab: return send(SCI_TAB);
+    case C::Tab:
+        if (!hasSelectionRange() && (m_options & EditorOption::SmartTabs) && smartTab())
+            return true;
+        return send(SCI_TAB);
+    case C::BlockIndent: return send(SCI_TAB);
     case C::BlockUnindent: case C::ShiftTab: return send(SCI_BACKTAB);
     default: break;
     }
@@ -488,6 +525,7 @@ void EditorView::updateCaretShape()
 void EditorView::applyEditorSettings(const EditorSettings& s, const FontSettings& font)
 {
     m_options = s.Options;
+    m_wantTabs = s.WantTabs;
     m_gutterVisible = s.GutterVisible;
     m_gutterAutoSize = s.GutterAutoSize;
     m_gutterDigits = std::max(1, s.GutterDigitCount);
@@ -533,11 +571,7 @@ void EditorView::applyEditorSettings(const EditorSettings& s, const FontSettings
     SendScintilla(SCI_SETEXTRAASCENT, static_cast<long>(s.ExtraLineSpacing / 2));
     SendScintilla(SCI_SETEXTRADESCENT, static_cast<long>(s.ExtraLineSpacing - s.ExtraLineSpacing / 2));
     setTabWidth(std::max(1, s.TabWidth));
-    setIndentationsUseTabs(!(m_options & EditorOption::TabsToSpaces));
-    setAutoIndent(m_options & EditorOption::AutoIndent);
-    setBackspaceUnindents(m_options & EditorOption::SmartTabDelete);
-    SendScintilla(SCI_SETENDATLASTLINE, (m_options & EditorOption::ScrollPastEof) ? 0L : 1L);
-    setShowSpecialChars(m_options & EditorOption::ShowSpecialChars);
+    applyOptionBits();
     updateCaretShape();
     updateGutter();
     prepareBracketLook();

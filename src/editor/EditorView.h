@@ -66,6 +66,10 @@ public:
     void setShowSpecialChars(bool on);
     void setWordWrapOn(bool on);
     void setActiveLineColor(const QColor& color); // invalid: no active-line colour
+    // Trims the trailing blanks of every line typed on since the text was loaded or last
+    // trimmed, the caret's line included, when the trim option is on. Lines nobody edited keep
+    // their bytes, so an unchanged file saves as it was read. Leaving an edited line trims it too.
+    void trimEditedLines();
     QColor activeLineColor() const { return m_activeLineColor; }
     int optionBits() const { return m_options; }
     QFont editorFont() const { return m_font; }
@@ -138,6 +142,7 @@ protected:
     bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     bool focusNextPrevChild(bool next) override;
+    void mousePressEvent(QMouseEvent* e) override;
     // Files dragged from a file manager go to the frame, which opens them; text drags stay here.
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
@@ -147,6 +152,17 @@ private:
     void onModified(int position, int type, const char* text, int length, int linesAdded, int line,
                     int foldNow, int foldPrev, int token, int annotationLines);
     void updateGutter();
+    // The option bits that QScintilla or our own handlers carry out.
+    void applyOptionBits();
+    void markEditedLines(int position, int type, int linesAdded);
+    void trimLine(long line);
+    void trimMarkedLines(long except);
+    void onCaretLineMaybeLeft();
+    bool smartTab();
+    void movePage(bool down, bool extend);
+    void moveLine(bool down, bool extend);
+    void showScrollHint(int firstLine);
+    bool acceptsTextDrops() const { return m_options & EditorOption::DragDropEditing; }
     void updateCaretShape();
     int bindingFor(int vk, int shift, bool* pending);
     void moveCaretToPageEdge(bool bottom, bool extend);
@@ -157,6 +173,9 @@ private:
     void prepareBracketLook();
     bool isToolDrag(const QDropEvent* e) const;
 
+    // An invisible marker on every line typed on that was not trimmed since.
+    static constexpr int EditedLineMarker = 24;
+
     LineBreak m_lineBreak = LineBreak::Lf;
     bool m_modified = false;
     bool m_loading = false;
@@ -166,6 +185,10 @@ private:
     int m_gutterDigits = 2;
     int m_gutterWidth = 20;
     int m_options = EditorOption::Default;
+    bool m_wantTabs = true;
+    bool m_trimming = false;
+    bool m_trimQueued = false;
+    long m_caretLineSeen = 0;
     int m_insertCaret = 0;
     int m_overwriteCaret = 3;
     QFont m_font;

@@ -173,8 +173,10 @@ void EditorView::onUpdateUi(int updated)
 {
     if (m_lineSelect && (updated & SC_UPDATE_SELECTION))
         keepLineSelection();
-    if (updated & (SC_UPDATE_SELECTION | SC_UPDATE_CONTENT))
+    if (updated & (SC_UPDATE_SELECTION | SC_UPDATE_CONTENT)) {
         updateBracketHighlight();
+        onCaretLineMaybeLeft();
+    }
     emit caretMoved();
 }
 

@@ -343,6 +343,7 @@ bool TfrmEditor::writeTo(const QString& path)
         ShowMessageBox("Error : " + writeErrorText(path, tr("It cannot be made writable.")), MessageKind::Error);
         return false;
     }
+    m_view->trimEditedLines();
     if (!m_view->saveFile(path, &error)) {
         ShowMessageBox("Error : " + error, MessageKind::Error);
         return false;

@@ -143,14 +143,13 @@ void TfrmEditor::removeSecondView()
 
 void TfrmEditor::ApplyEditorSettings()
 {
-    // The View menu's special-characters and word-wrap commands keep their state over the options.
+    // The View menu's special-characters command keeps its state over the options; word wrap
+    // stays as it is, and the trim option is the one the options now hold.
     const bool special = m_view->optionBits() & EditorOption::ShowSpecialChars;
-    const bool wrap = m_view->wrapMode() != QsciScintilla::WrapNone;
     const KestSettings& s = m_host.settings();
     m_view->applyEditorSettings(s.editor, s.font);
     m_view->setKeyBindings(s.keyBindings);
     m_view->setShowSpecialChars(special);
-    m_view->setWordWrapOn(wrap);
     m_host.editorLookChanged(m_view);
     if (m_view2)
         shareViewSettings(m_view2);
