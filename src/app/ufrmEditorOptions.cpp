@@ -275,9 +275,14 @@ EditorFontDialog::EditorFontDialog(const QFont& font, int color, QWidget* parent
     setWindowTitle(tr("Font"));
     auto* layout = new QVBoxLayout(this);
     // Qt's own font chooser, without its buttons, over the colour row and our buttons.
-    m_chooser = new QFontDialog(font, this);
+    m_chooser = new QFontDialog(this);
     m_chooser->setOptions(QFontDialog::MonospacedFonts | QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     m_chooser->setWindowFlags(Qt::Widget);
+    // After the options, so the font is found in the fixed-pitch list; under the style name the
+    // system matched (a plain font would select the family's first style, an oblique one).
+    QFont shown = font;
+    shown.setStyleName(QFontInfo(font).styleName());
+    m_chooser->setCurrentFont(shown);
     m_chooser->setSizeGripEnabled(false);
     layout->addWidget(m_chooser);
     auto* colorRow = new QHBoxLayout;
