@@ -1,5 +1,6 @@
 // kest-bench-editor: the editing commands on a big R document — the bracket pair at the caret,
-// Match bracket across the whole text, find, find again, and a replace run.
+// Match bracket across the whole text, find, find again, a replace run, and the trimming of a big
+// pasted block.
 //
 // Usage: kest-bench-editor [FILE]   (without FILE a 50 MB R text is made in memory)
 #include "app/SettingsStore.h"
@@ -143,6 +144,15 @@ int main(int argc, char** argv)
     report("replace all occurrences of a word", run, note);
     report("undo the replace run", seconds([&] { doc->command("EditUndo")->trigger(); }));
     report("redo it", seconds([&] { doc->command("actRedo")->trigger(); }));
+
+    // Typed lines are trimmed when left and on save: a paste marks every line it brings.
+    QByteArray block;
+    for (int n = 0; n < 100000; ++n)
+        block += "x <- 1   \n";
+    view->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    report("paste 100 000 lines with trailing blanks", seconds([&] { view->replaceSelection(block); }));
+    report("trim them as the caret leaves them", seconds([&] { QApplication::processEvents(); }));
+    report("save the document", seconds([&] { doc->Save(); }));
     doc->grantClose();
     return 0;
 }

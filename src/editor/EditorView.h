@@ -155,7 +155,7 @@ private:
     // The option bits that QScintilla or our own handlers carry out.
     void applyOptionBits();
     void markEditedLines(int position, int type, int linesAdded);
-    void trimLine(long line);
+    bool trimLine(long line);
     void trimMarkedLines(long except);
     void onCaretLineMaybeLeft();
     bool smartTab();
@@ -186,7 +186,6 @@ private:
     int m_gutterWidth = 20;
     int m_options = EditorOption::Default;
     bool m_wantTabs = true;
-    bool m_trimming = false;
     bool m_trimQueued = false;
     long m_caretLineSeen = 0;
     int m_insertCaret = 0;

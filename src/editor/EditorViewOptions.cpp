@@ -85,7 +85,7 @@ void EditorView::applyOptionBits()
 void EditorView::markEditedLines(int position, int type, int linesAdded)
 {
     // Undo and redo give back text as it was; only what is typed gets trimmed.
-    if (m_trimming || (type & (SC_PERFORMED_UNDO | SC_PERFORMED_REDO)))
+    if (type & (SC_PERFORMED_UNDO | SC_PERFORMED_REDO))
         return;
     const long first = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
     const long last = first + std::max(0, linesAdded);
@@ -98,7 +98,7 @@ void EditorView::markEditedLines(int position, int type, int linesAdded)
     SendScintilla(SCI_SETMODEVENTMASK, eventMask);
 }
 
-void EditorView::trimLine(long line)
+bool EditorView::trimLine(long line)
 {
     const long start = SendScintilla(SCI_POSITIONFROMLINE, line);
     const long end = SendScintilla(SCI_GETLINEENDPOSITION, line);
@@ -106,22 +106,27 @@ void EditorView::trimLine(long line)
     while (keep > start && isBlank(static_cast<char>(SendScintilla(SCI_GETCHARAT, keep - 1))))
         --keep;
     if (keep == end)
-        return;
-    m_trimming = true;
+        return false;
     replaceRange(keep, end, QByteArray());
-    m_trimming = false;
+    return true;
 }
 
 void EditorView::trimMarkedLines(long except)
 {
+    // One edit and one undo step, however many lines a paste left to trim.
     constexpr long mask = 1L << EditedLineMarker;
+    bool changed = false;
+    beginBulkEdit();
+    SendScintilla(SCI_BEGINUNDOACTION);
     for (long line = SendScintilla(SCI_MARKERNEXT, 0L, mask); line >= 0;
          line = SendScintilla(SCI_MARKERNEXT, line + 1, mask)) {
         if (line == except)
             continue;
-        trimLine(line);
+        changed = trimLine(line) || changed;
         SendScintilla(SCI_MARKERDELETE, line, EditedLineMarker);
     }
+    SendScintilla(SCI_ENDUNDOACTION);
+    endBulkEdit(changed);
 }
 
 void EditorView::trimEditedLines()
