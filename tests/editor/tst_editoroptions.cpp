@@ -145,6 +145,8 @@ void TestEditorOptions::keys_data()
                                                           << QByteArray("a  \nb\nc") << 0;
     QTest::newRow("a pasted line break trims the line") << O::Default << QByteArray("") << 0 << "x _ Enter Up"
                                                         << QByteArray("x\n") << 0;
+    QTest::newRow("undo gives the trimmed blanks back") << O::Default << QByteArray("") << 0 << "x _ _ Enter Undo"
+                                                       << QByteArray("x  \n") << 4;
     QTest::newRow("no trimming") << without(O::TrimTrailingSpaces) << QByteArray("") << 0 << "x _ _ Enter y" << QByteArray("x  \ny") << 2;
     QTest::newRow("grouped undo undoes the typing") << (O::Default | O::GroupUndo) << QByteArray("") << 0 << "abc Undo" << QByteArray("") << 1;
     QTest::newRow("ungrouped undo undoes a key") << O::Default << QByteArray("") << 0 << "abc Undo" << QByteArray("ab") << 3;
