@@ -6,6 +6,7 @@
 #include "app/SettingsStore.h"
 #include "app/ufrmAppOptions.h"
 #include "app/ufrmEditorOptions.h"
+#include "base/AtomicFile.h"
 #include "base/Folders.h"
 #include "base/Icons.h"
 #include "base/MessageBox.h"
@@ -312,11 +313,8 @@ void TfrmKestMain::openDroppedUrls(const QList<QUrl>& urls)
     // Files from a file manager: every existing file, in drop order; folders are ignored.
     QStringList paths;
     for (const QUrl& url : urls) {
-        if (!url.isLocalFile())
-            continue;
-        const QFileInfo info(url.toLocalFile());
-        if (info.isFile())
-            paths << info.absoluteFilePath();
+        if (url.isLocalFile() && namesNonFolder(url.toLocalFile()))
+            paths << QFileInfo(url.toLocalFile()).absoluteFilePath();
     }
     for (const QString& path : std::as_const(paths))
         OpenFileAtLine(path, 0);

@@ -503,7 +503,7 @@ void TfrmKestMain::openRecentFile(int index)
     const QString path = m_recentFiles.path(index);
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).isFile()) {
+    if (namesNonFolder(path)) {
         OpenFileAtLine(path, 0);
         return;
     }
@@ -517,7 +517,7 @@ void TfrmKestMain::openAllRecentFiles()
     for (int i = 0; i < m_recentFiles.entries().size() && i < m_settings.app.MaxFiles; ++i)
         paths << m_recentFiles.path(i);
     for (const QString& path : std::as_const(paths)) {
-        if (QFileInfo(path).isFile()) {
+        if (namesNonFolder(path)) {
             OpenFileAtLine(path, 0);
         } else {
             ShowMessageBox(path + "\r\r" + "File does not exist." + "\r" + "Removing it from MRU!",

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -99,24 +100,68 @@ bool clearReadOnlyAttribute(const QString& path)
     return file.setPermissions(file.permissions() | QFileDevice::WriteOwner);
 }
 
-FileAccess probeFileForReading(const QString& path, QString* reason)
+namespace {
+
+QString notRegularReason(mode_t mode)
 {
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        if (!QFileInfo(path).isDir())
-            return FileAccess::Readable;
+    if (S_ISDIR(mode))
+        return QStringLiteral("It is a folder.");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("It is a named pipe, not a regular file.");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("It is a device, not a regular file.");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("It is a socket, not a regular file.");
+    return QStringLiteral("It is not a regular file.");
+}
+
+} // namespace
+
+FileAccess openRegularFile(QFile& file, const QString& path, qint64* size, QString* reason)
+{
+    // Not blocking on the open itself (a named pipe without a writer), then asking the open file
+    // what it is, so a name swapped in between cannot slip past the check.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        // Only "no such file" means nothing is there; a folder that cannot be entered hides
+        // whether the file exists, and that is a refusal too.
+        const int error = errno;
+        if (error == ENOENT)
+            return FileAccess::Missing;
         if (reason)
-            *reason = QStringLiteral("It is a folder.");
+            *reason = QString::fromLocal8Bit(std::strerror(error));
         return FileAccess::Refused;
     }
-    // Only "no such file" means nothing is there; a folder that cannot be entered hides
-    // whether the file exists, and that is a refusal too.
     struct stat info;
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0 && errno == ENOENT)
-        return FileAccess::Missing;
-    if (reason)
-        *reason = file.errorString();
-    return FileAccess::Refused;
+    const bool statFailed = ::fstat(fd, &info) != 0;
+    if (statFailed || !S_ISREG(info.st_mode)) {
+        if (reason)
+            *reason = statFailed ? QString::fromLocal8Bit(std::strerror(errno)) : notRegularReason(info.st_mode);
+        ::close(fd);
+        return FileAccess::Refused;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        if (reason)
+            *reason = file.errorString();
+        ::close(fd);
+        return FileAccess::Refused;
+    }
+    if (size)
+        *size = info.st_size;
+    return FileAccess::Readable;
+}
+
+FileAccess probeFileForReading(const QString& path, QString* reason)
+{
+    QFile file;
+    return openRegularFile(file, path, nullptr, reason);
+}
+
+bool namesNonFolder(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir();
 }
 
 } // namespace kest

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 namespace kest {
@@ -24,9 +25,19 @@ bool hasReadOnlyAttribute(const QString& path);
 bool clearReadOnlyAttribute(const QString& path);
 
 // What opening path for reading meets: a file that opens, nothing at all (a name for a new
-// document), or a refusal (no permission for the file or a folder on the way, not a file...).
+// document), or a refusal (no permission for the file or a folder on the way, a folder, a named
+// pipe or a device...).
 enum class FileAccess { Readable, Missing, Refused };
-// reason: why it was refused.
+
+// Opens path for reading when it is a regular file. Anything else is refused without waiting: a
+// named pipe would block until a writer comes, a device may never end. The size the file had
+// when it opened, the most a reader should take from it (a file that grows while it is read, or
+// a kernel file that reports no size, is not followed), goes to size. reason: why it was refused.
+FileAccess openRegularFile(QFile& file, const QString& path, qint64* size = nullptr, QString* reason = nullptr);
+// The same check, the file closed again.
 FileAccess probeFileForReading(const QString& path, QString* reason = nullptr);
+// Whether path names something other than a folder: a file to open, or a pipe or device that
+// opening refuses with its reason (a folder is passed over without a word).
+bool namesNonFolder(const QString& path);
 
 } // namespace kest

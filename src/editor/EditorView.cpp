@@ -80,10 +80,13 @@ EditorView::EditorView(QWidget* parent)
 
 bool EditorView::loadFile(const QString& path, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    QFile file;
+    qint64 size = 0;
+    QString reason;
+    const FileAccess access = openRegularFile(file, path, &size, &reason);
+    if (access != FileAccess::Readable) {
         if (error)
-            *error = file.errorString();
+            *error = access == FileAccess::Missing ? QStringLiteral("No such file.") : reason;
         return false;
     }
     // A read that fails half-way puts the old text back (a new window's empty text costs nothing).
@@ -100,13 +103,13 @@ bool EditorView::loadFile(const QString& path, QString* error)
     SendScintilla(SCI_SETMODEVENTMASK, 0L);
     SendScintilla(SCI_SETUNDOCOLLECTION, 0);
     SendScintilla(SCI_CLEARALL);
-    const qint64 size = file.size();
     if (size > 0)
         SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(size + 1));
     QByteArray chunk(LoadChunk, Qt::Uninitialized);
     bool sawCr = false, sawLf = false, ok = true;
-    for (;;) {
-        const qint64 got = file.read(chunk.data(), LoadChunk);
+    // The text is the file as it was when it opened: what is appended meanwhile stays out.
+    for (qint64 left = size; left > 0;) {
+        const qint64 got = file.read(chunk.data(), std::min<qint64>(LoadChunk, left));
         if (got < 0) {
             ok = false;
             break;
@@ -117,6 +120,7 @@ bool EditorView::loadFile(const QString& path, QString* error)
         sawCr = sawCr || part.contains('\r');
         sawLf = sawLf || part.contains('\n');
         SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(got), chunk.constData());
+        left -= got;
     }
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETUNDOCOLLECTION, 1);

@@ -26,8 +26,9 @@ class EditorView : public QsciScintilla {
 public:
     explicit EditorView(QWidget* parent = nullptr);
 
-    // Replaces the text with the file's bytes, in a read-only view too. When the file cannot be
-    // read to its end, error holds the reason and the text is the one before the load.
+    // Replaces the text with the file's bytes, in a read-only view too: as many as it held when it
+    // opened, and only from a regular file. When the file cannot be read to that end, error holds
+    // the reason and the text is the one before the load.
     bool loadFile(const QString& path, QString* error = nullptr);
     void setBytes(QByteArrayView bytes);
     QByteArray bytes() const;

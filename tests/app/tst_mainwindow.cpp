@@ -1,6 +1,7 @@
 // The main window with its documents: names, markers, saving, closing, opening rules.
 #include "app/DocumentTabBar.h"
 #include "app/SettingsStore.h"
+#include "app/StartupFiles.h"
 #include "app/ToolPanel.h"
 #include "app/ufrmAppOptions.h"
 #include "app/ufrmEditorOptions.h"
@@ -10,6 +11,7 @@
 #include "editor/EditorView.h"
 #include "editor/ufrmEditor.h"
 #include "rlang/uDMSyn.h"
+#include "support/FailingRead.h"
 #include "support/UnprivilegedFiles.h"
 
 #include <QAction>
@@ -25,8 +27,11 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace kest;
 
@@ -80,6 +85,7 @@ private slots:
     void readOnlyDocumentReloads();
     void unreadableFileOpensNothing_data();
     void unreadableFileOpensNothing();
+    void pipeRefusedOnEveryWayIn();
     void saveInFolderThatRefusesNewFiles();
     void openingAnOpenFileActivatesIt();
     void untitledWindowIsReused();
@@ -395,12 +401,16 @@ void TestMainWindow::readOnlyDocumentReloads()
 void TestMainWindow::unreadableFileOpensNothing_data()
 {
     QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("asUser"); // the refusal comes from permissions root would pass
     QTest::addColumn<bool>("untitledFirst"); // an unmodified untitled window the file would reuse
     for (const bool untitled : {false, true}) {
-        const char* where = untitled ? ", untitled window" : "";
-        QTest::newRow(qPrintable(QString("no read permission%1").arg(where))) << "secret.r" << untitled;
-        QTest::newRow(qPrintable(QString("folder cannot be entered%1").arg(where))) << "shut/a.r" << untitled;
-        QTest::newRow(qPrintable(QString("read fails on the way%1").arg(where))) << "/proc/self/mem" << untitled;
+        const QString where = untitled ? ", untitled window" : "";
+        QTest::newRow(qPrintable("no read permission" + where)) << "secret.r" << true << untitled;
+        QTest::newRow(qPrintable("folder cannot be entered" + where)) << "shut/a.r" << true << untitled;
+        QTest::newRow(qPrintable("read fails on the way" + where)) << "failing" << false << untitled;
+        QTest::newRow(qPrintable("named pipe" + where)) << "pipe.r" << false << untitled;
+        QTest::newRow(qPrintable("endless device" + where)) << "/dev/zero" << false << untitled;
+        QTest::newRow(qPrintable("folder" + where)) << "shut" << false << untitled;
     }
 }
 
@@ -408,6 +418,7 @@ void TestMainWindow::unreadableFileOpensNothing()
 {
     using namespace kest::testsupport;
     QFETCH(QString, name);
+    QFETCH(bool, asUser);
     QFETCH(bool, untitledFirst);
     QVERIFY(QFile::setPermissions(m_work->path(), AllRead | AllExecute | QFile::WriteOwner));
     file("secret.r", "s\n");
@@ -415,6 +426,12 @@ void TestMainWindow::unreadableFileOpensNothing()
     QDir(m_work->path()).mkdir("shut");
     file("shut/a.r", "a\n");
     QVERIFY(QFile::setPermissions(m_work->filePath("shut"), QFile::ReadOwner | QFile::WriteOwner));
+    QCOMPARE(::mkfifo(QFile::encodeName(m_work->filePath("pipe.r")).constData(), 0600), 0);
+    if (name == "failing") {
+        name = fileWhoseReadFails();
+        if (name.isEmpty())
+            QSKIP("this kernel has no file whose read fails");
+    }
     const QString path = name.startsWith('/') ? name : m_work->filePath(name);
 
     TfrmKestMain* main = makeWindow();
@@ -423,7 +440,7 @@ void TestMainWindow::unreadableFileOpensNothing()
     Answers answers;
     {
         std::optional<UnprivilegedFiles> user;
-        if (!name.startsWith('/')) {
+        if (asUser) {
             user.emplace();
             if (!user->active())
                 QSKIP("running as root without the right to take an ordinary file-system identity");
@@ -441,6 +458,29 @@ void TestMainWindow::unreadableFileOpensNothing()
     QVERIFY(!main->recentFiles().entries().contains(path));
     QCOMPARE(answers.seen.size(), 1);
     QVERIFY2(answers.seen[0].startsWith("Cannot open file \"" + path + "\"."), qPrintable(answers.seen[0]));
+}
+
+void TestMainWindow::pipeRefusedOnEveryWayIn()
+{
+    // The command line and a second start hand over entries, a drop and the recent list give
+    // paths: all meet the same refusal, and nothing waits for a writer of the pipe.
+    TfrmKestMain* main = makeWindow();
+    const QString pipe = file("pipe.r"); // a file when it was last open, a pipe now
+    main->AddRecentFile(pipe);
+    QVERIFY(QFile::remove(pipe));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QStringList entries;
+    ParseCommandLine({pipe}, m_work->path(), entries);
+    QCOMPARE(entries.size(), 1);
+    Answers answers;
+    main->openStartupEntry(entries[0]);
+    main->openDroppedUrls({QUrl::fromLocalFile(pipe)});
+    QMenu* recent = main->findChild<QMenu*>("menRecentFiles");
+    QVERIFY(recent && !recent->actions().isEmpty());
+    recent->actions()[0]->trigger();
+    QCOMPARE(main->documents().size(), 0);
+    const QString refusal = "Cannot open file \"" + pipe + "\". It is a named pipe, not a regular file.";
+    QCOMPARE(answers.seen, QStringList(3, refusal));
 }
 
 void TestMainWindow::saveInFolderThatRefusesNewFiles()

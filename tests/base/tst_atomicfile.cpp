@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace kest;
 using namespace kest::testsupport;
@@ -126,6 +127,8 @@ void TestAtomicFile::probeForReading_data()
     QTest::newRow("no read permission") << "open/secret.r" << int(FileAccess::Refused);
     QTest::newRow("folder cannot be entered") << "shut/a.r" << int(FileAccess::Refused);
     QTest::newRow("a folder") << "open" << int(FileAccess::Refused);
+    QTest::newRow("a named pipe without a writer") << "open/pipe" << int(FileAccess::Refused);
+    QTest::newRow("an endless device") << "/dev/zero" << int(FileAccess::Refused);
 }
 
 void TestAtomicFile::probeForReading()
@@ -139,12 +142,13 @@ void TestAtomicFile::probeForReading()
     QVERIFY(writeFile(m_dir->filePath("open/secret.r"), "s\n"));
     QVERIFY(QFile::setPermissions(m_dir->filePath("open"), AllRead | AllExecute | QFile::WriteOwner));
     QVERIFY(QFile::setPermissions(m_dir->filePath("open/secret.r"), {}));
+    QCOMPARE(::mkfifo(QFile::encodeName(m_dir->filePath("open/pipe")).constData(), 0644), 0);
     QVERIFY(QFile::setPermissions(m_dir->filePath("shut"), QFile::ReadOwner | QFile::WriteOwner));
     QString reason;
     FileAccess access;
     {
         KEST_UNPRIVILEGED_FILES(user);
-        access = probeFileForReading(m_dir->filePath(name), &reason);
+        access = probeFileForReading(name.startsWith('/') ? name : m_dir->filePath(name), &reason);
     }
     QFile::setPermissions(m_dir->filePath("shut"), AllRead | AllExecute | QFile::WriteOwner);
     QCOMPARE(int(access), expected);

@@ -1,10 +1,13 @@
 // EditorView: files are bytes, the caret reports as the status bar needs, the key table runs.
 #include "editor/EditorCommands.h"
 #include "editor/EditorView.h"
+#include "support/FailingRead.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace kest;
 
@@ -19,6 +22,8 @@ private slots:
     void statusLineCount_data();
     void statusLineCount();
     void loadIntoReadOnlyViewAndFailedRead();
+    void loadTakesOnlyRegularFilesAsTheyWereOpened_data();
+    void loadTakesOnlyRegularFilesAsTheyWereOpened();
     void lineNumbersAreDrawn();
     void modifiedFlagFollowsEdits();
     void keyTableRunsCommands();
@@ -132,14 +137,45 @@ void TestEditorView::loadIntoReadOnlyViewAndFailedRead()
     QCOMPARE(view.bytes(), QByteArray("x <- 1\r\n"));
     QVERIFY(view.isReadOnly());
     QVERIFY(!view.modifiedFlag());
-    // A file that opens but fails on reading (the kernel refuses reads of this one) leaves the
-    // text as it was.
+    // A file that opens but fails on reading leaves the text as it was.
+    const QString failing = testsupport::fileWhoseReadFails();
+    if (failing.isEmpty())
+        QSKIP("this kernel has no file whose read fails");
     QString error;
-    QVERIFY(!view.loadFile("/proc/self/mem", &error));
+    QVERIFY(!view.loadFile(failing, &error));
     QVERIFY(!error.isEmpty());
     QCOMPARE(view.bytes(), QByteArray("x <- 1\r\n"));
     QCOMPARE(view.lineBreak(), LineBreak::CrLf);
     QVERIFY(view.isReadOnly());
+}
+
+void TestEditorView::loadTakesOnlyRegularFilesAsTheyWereOpened_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("named pipe") << "pipe" << "It is a named pipe, not a regular file.";
+    QTest::newRow("endless device") << "/dev/zero" << "It is a device, not a regular file.";
+    QTest::newRow("folder") << "." << "It is a folder.";
+    // A kernel file that reports no size may never end (some block for ever): nothing is read.
+    QTest::newRow("kernel file without a size") << "/proc/self/status" << "";
+}
+
+void TestEditorView::loadTakesOnlyRegularFilesAsTheyWereOpened()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    if (!path.startsWith('/')) {
+        path = dir.filePath(path);
+        if (path.endsWith("pipe"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    }
+    EditorView view;
+    view.setBytes("old\n");
+    QString error;
+    QCOMPARE(view.loadFile(path, &error), reason.isEmpty());
+    QCOMPARE(error, reason);
+    QCOMPARE(view.bytes(), reason.isEmpty() ? QByteArray() : QByteArray("old\n"));
 }
 
 namespace {
