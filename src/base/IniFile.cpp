@@ -79,7 +79,7 @@ bool IniFile::load(QString* error)
 void IniFile::setText(const QByteArray& text)
 {
     clear();
-    m_sections.push_back(Section{});
+    m_sections.push_back(Section{{}, {}, false});
     QString content = QString::fromUtf8(text);
     if (content.startsWith(QChar(0xFEFF)))
         content.remove(0, 1);
@@ -98,13 +98,14 @@ void IniFile::setText(const QByteArray& text)
     }
     if (m_sections.front().lines.empty())
         m_sections.erase(m_sections.begin());
+    // "[]" is a section without a name: it is kept as it is, but no call can address it.
 }
 
 QByteArray IniFile::toText() const
 {
     QString out;
     for (const Section& section : m_sections) {
-        if (!section.name.isEmpty() || &section != &m_sections.front())
+        if (section.header)
             out += '[' + section.name + "]\n";
         for (const Line& line : section.lines)
             out += line.text + '\n';

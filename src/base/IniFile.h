@@ -62,8 +62,9 @@ private:
         QString key;    // empty for a line that holds no key
     };
     struct Section {
-        QString name;   // empty name: lines before the first section
+        QString name;
         std::vector<Line> lines;
+        bool header = true; // false for the lines before the first section, which have no "[name]"
     };
 
     Section* findSection(const QString& name);

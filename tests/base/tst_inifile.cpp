@@ -16,6 +16,8 @@ private slots:
     void integers_data();
     void integers();
     void writesKeepOrder();
+    void textSurvivesARewrite_data();
+    void textSurvivesARewrite();
     void blanksAndQuotesSurviveAWrite_data();
     void blanksAndQuotesSurviveAWrite();
     void eraseAndDelete();
@@ -91,6 +93,24 @@ void TestIniFile::writesKeepOrder()
     QCOMPARE(ini.toText(), QByteArray("; header\n[b]\nx=9\nz=3\n\n[a]\ny=2\n[c]\nw=4\n"));
     QCOMPARE(ini.sections(), QStringList({"b", "a", "c"}));
     QCOMPARE(ini.keys("b"), QStringList({"x", "z"}));
+}
+
+void TestIniFile::textSurvivesARewrite_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("lines before the first section") << QByteArray("; header\n\n[s]\nk=v\n");
+    QTest::newRow("empty section name first") << QByteArray("[]\nk=v\n[s]\nj=w\n");
+    QTest::newRow("empty section name later") << QByteArray("[s]\nk=1\n[]\nx=2\n");
+    QTest::newRow("empty section name after lines") << QByteArray("junk\n[]\nk=v\n");
+}
+
+void TestIniFile::textSurvivesARewrite()
+{
+    QFETCH(QByteArray, text);
+    IniFile ini;
+    ini.setText(text);
+    ini.writeString("other", "k", "v"); // a write elsewhere changes nothing else
+    QCOMPARE(ini.toText(), text + "[other]\nk=v\n");
 }
 
 void TestIniFile::blanksAndQuotesSurviveAWrite_data()
