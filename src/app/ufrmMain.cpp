@@ -108,6 +108,10 @@ TfrmKestMain::TfrmKestMain(SettingsStore& store, TdmSyn& syn, QWidget* parent)
 
 TfrmKestMain::~TfrmKestMain()
 {
+    // The base class deletes the document windows after this frame's own parts are gone, and
+    // the MDI area and tab strip report each one going: nothing here may hear of it.
+    disconnect(m_mdi, nullptr, this, nullptr);
+    disconnect(m_tabs, nullptr, this, nullptr);
     delete m_rConsole; // before its host goes: it frees the hotkey window and its hotkeys
     m_rConsole = nullptr;
     setMessageBoxOwner(nullptr);

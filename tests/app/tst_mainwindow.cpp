@@ -100,6 +100,7 @@ private slots:
     void toolPanelListsByFileType();
     void blankFileOnlyWithoutStartupFiles();
     void droppedFilesOpenFoldersDoNot();
+    void destroyedFrameHearsNothingFromItsWindows();
     void installFileOpensOrWarns();
     void appOptionsDialogRules();
     void appOptionsApplyToDocuments();
@@ -780,6 +781,19 @@ void TestMainWindow::droppedFilesOpenFoldersDoNot()
     QCOMPARE(main->documents().size(), 2);
     QCOMPARE(main->documents()[0]->DocumentName, a);
     QCOMPARE(main->activeDocument()->DocumentName, b);
+}
+
+void TestMainWindow::destroyedFrameHearsNothingFromItsWindows()
+{
+    // The document windows go after the frame's own parts: their going must not reach it (in a
+    // Debug build Qt stops the program on a call into the half-destroyed frame).
+    TfrmKestMain* main = makeWindow();
+    main->OpenFileAtLine(file("a.r"), 0);
+    int changes = 0;
+    connect(main, &TfrmKestMain::activeDocumentChanged, this, [&changes] { ++changes; });
+    m_main = nullptr;
+    delete main;
+    QCOMPARE(changes, 0);
 }
 
 void TestMainWindow::installFileOpensOrWarns()
