@@ -13,6 +13,17 @@
 namespace kest {
 namespace {
 
+// Why an operation on file failed. The device's text when it has one; Qt leaves "Unknown error"
+// after some failures (a write that the disk cuts short), and then the system's own reason for
+// the last failed call says it.
+QString failureReason(const QFileDevice& file)
+{
+    const int systemError = errno;
+    if (file.error() != QFileDevice::NoError && file.errorString() != QFile().errorString())
+        return file.errorString();
+    return QString::fromLocal8Bit(std::strerror(systemError ? systemError : EIO));
+}
+
 bool fail(QString* error, const QString& text)
 {
     if (error)
@@ -27,7 +38,7 @@ bool replaceContent(QFile& file, const QByteArray& content, QString* error)
     const bool done = file.seek(0) && file.resize(0) && file.write(content) == content.size() && file.flush()
         && ::fsync(file.handle()) == 0;
     if (!done && error)
-        *error = file.error() != QFileDevice::NoError ? file.errorString() : QString::fromLocal8Bit(std::strerror(errno));
+        *error = failureReason(file);
     return done;
 }
 
@@ -36,10 +47,10 @@ bool rewriteInPlace(const QString& path, const QByteArray& bytes, QString* error
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
-        return fail(error, writeErrorText(path, file.errorString()));
+        return fail(error, writeErrorText(path, failureReason(file)));
     const QByteArray previous = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return fail(error, writeErrorText(path, file.errorString()));
+        return fail(error, writeErrorText(path, failureReason(file)));
     QString reason;
     if (replaceContent(file, bytes, &reason))
         return true;
@@ -68,21 +79,23 @@ bool writeFileSafely(const QString& path, const QByteArray& bytes, QString* erro
     const QFileInfo existing(path);
     const bool exists = existing.exists();
     const QFileDevice::Permissions permissions = existing.permissions();
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: a buffer would be flushed inside commit(), which does not notice when that
+    // flush fails (a full disk) and renames the cut-short file over the old one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         // No temporary file beside it: the folder refuses new files, the file itself may not.
         if (exists && existing.isFile())
             return rewriteInPlace(path, bytes, error);
-        return fail(error, writeErrorText(path, file.errorString()));
+        return fail(error, writeErrorText(path, failureReason(file)));
     }
     if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
+        const QString reason = failureReason(file);
         file.cancelWriting();
         return fail(error, writeErrorText(path, reason));
     }
     if (exists)
         file.setPermissions(permissions);
     if (!file.commit())
-        return fail(error, writeErrorText(path, file.errorString()));
+        return fail(error, writeErrorText(path, failureReason(file)));
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "editor/ufrmEditor.h"
 #include "rlang/uDMSyn.h"
 #include "support/FailingRead.h"
+#include "support/SmallFileSystem.h"
 #include "support/UnprivilegedFiles.h"
 
 #include <QAction>
@@ -79,6 +80,7 @@ private slots:
     void overwriteQuestion();
     void saveClearsReadOnlyAttribute();
     void failedSaveKeepsModified();
+    void saveOnFullDiskSaysSo();
     void readOnlyFileAndToggle();
     void reloadAsksOnlyWhenModified();
     void readOnlyUntitledWindowTakesTheFile();
@@ -309,6 +311,30 @@ void TestMainWindow::failedSaveKeepsModified()
     QVERIFY(answers.seen.value(0).startsWith("Error : "));
     QVERIFY(doc->isModified());
     QCOMPARE(main->tabs()->tabText(0), QString("x.r*"));
+}
+
+void TestMainWindow::saveOnFullDiskSaysSo()
+{
+    using namespace kest::testsupport;
+    const QString disk = m_work->filePath("disk");
+    QVERIFY(QDir().mkdir(disk));
+    const SmallFileSystem fileSystem(disk);
+    if (!fileSystem.mounted())
+        QSKIP("mounting a small file system needs root");
+    const QString path = disk + "/x.r";
+    writeFile(path, "a <- 1\n");
+    TfrmKestMain* main = makeWindow();
+    main->OpenFileAtLine(path, 0);
+    TfrmEditor* doc = main->activeDocument();
+    doc->synEditor()->setBytes(QByteArray(2 * SmallFileSystem::PageSize, 'b'));
+    doc->MarkModified();
+    // The rest of the disk but one page is taken: the new text cannot all go on it.
+    writeFile(disk + "/filler", QByteArray((SmallFileSystem::Pages - 2) * SmallFileSystem::PageSize, 'f'));
+    Answers answers;
+    QVERIFY(!doc->Save());
+    QCOMPARE(answers.seen, QStringList("Error : Cannot write file \"" + path + "\". No space left on device"));
+    QCOMPARE(readFile(path), QByteArray("a <- 1\n"));
+    QVERIFY(doc->isModified());
 }
 
 void TestMainWindow::readOnlyFileAndToggle()

@@ -1,5 +1,6 @@
 // Whole-file writes in folders that refuse new files, and what opening a file for reading meets.
 #include "base/AtomicFile.h"
+#include "support/SmallFileSystem.h"
 #include "support/UnprivilegedFiles.h"
 
 #include <QDir>
@@ -54,6 +55,8 @@ private slots:
     void refusedFolderRewritesInPlace();
     void probeForReading_data();
     void probeForReading();
+    void fullDiskKeepsTheFileAndSaysSo_data();
+    void fullDiskKeepsTheFileAndSaysSo();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -153,6 +156,55 @@ void TestAtomicFile::probeForReading()
     QFile::setPermissions(m_dir->filePath("shut"), AllRead | AllExecute | QFile::WriteOwner);
     QCOMPARE(int(access), expected);
     QCOMPARE(reason.isEmpty(), access != FileAccess::Refused);
+}
+
+void TestAtomicFile::fullDiskKeepsTheFileAndSaysSo_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("inPlace"); // the folder refuses new files
+    QTest::addColumn<QString>("reason");
+    const QString full = "No space left on device";
+    QTest::newRow("less than a write buffer") << 5000 << false << full;
+    QTest::newRow("more than a write buffer") << 100000 << false << full;
+    QTest::newRow("rewritten in place") << 100000 << true << full + ". The file keeps its previous content.";
+}
+
+void TestAtomicFile::fullDiskKeepsTheFileAndSaysSo()
+{
+    QFETCH(int, size);
+    QFETCH(bool, inPlace);
+    QFETCH(QString, reason);
+    const QString disk = m_dir->filePath("disk");
+    QVERIFY(QDir().mkdir(disk));
+    const SmallFileSystem fileSystem(disk);
+    if (!fileSystem.mounted())
+        QSKIP("mounting a small file system needs root");
+    const QString folder = disk + "/work", path = folder + "/doc.r";
+    QVERIFY(QDir().mkdir(folder));
+    const QByteArray old = "old <- 1\n";
+    QVERIFY(writeFile(path, old));
+    QVERIFY(QFile::setPermissions(path, AllRead | AllWrite));
+    // Fourteen pages more leave one free: room for the first bytes of a new file, not all.
+    QVERIFY(writeFile(disk + "/filler", QByteArray(14 * SmallFileSystem::PageSize, 'f')));
+    if (inPlace)
+        QVERIFY(QFile::setPermissions(folder, AllRead | AllExecute));
+
+    QString error;
+    bool ok = true;
+    {
+        std::optional<UnprivilegedFiles> user;
+        if (inPlace) {
+            user.emplace();
+            if (!user->active())
+                QSKIP("running as root without the right to take an ordinary file-system identity");
+        }
+        ok = writeFileSafely(path, QByteArray(size, 'n'), &error);
+    }
+    QFile::setPermissions(folder, AllRead | AllExecute | QFile::WriteOwner);
+    QVERIFY(!ok);
+    QCOMPARE(error, writeErrorText(path, reason));
+    QCOMPARE(readFile(path), old);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"doc.r"});
 }
 
 QTEST_GUILESS_MAIN(TestAtomicFile)
