@@ -101,7 +101,7 @@ void TfrmEditor::createSecondView(SplitKind kind)
     auto* second = new EditorView(m_splitter);
     second->setFrameShape(QFrame::NoFrame);
     second->setDocument(m_view->document());
-    layout()->replaceWidget(m_view, m_splitter);
+    delete layout()->replaceWidget(m_view, m_splitter); // the layout item that held the view
     if (horizontal) {
         m_splitter->addWidget(second);
         m_splitter->addWidget(m_view);
@@ -132,7 +132,7 @@ void TfrmEditor::removeSecondView()
     setSecondView(nullptr);
     if (!m_splitter)
         return;
-    layout()->replaceWidget(m_splitter, m_view);
+    delete layout()->replaceWidget(m_splitter, m_view);
     m_view->setParent(this);
     m_view->show();
     delete second;
