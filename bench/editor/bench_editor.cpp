@@ -121,6 +121,13 @@ int main(int argc, char** argv)
     const TextSearch regexFirst("^run", SearchOptions{false, false, true});
     report("regular-expression find backwards to the start",
            seconds([&] { regexFirst.findBackward(decoded->text(), 0, decoded->text().size()); }));
+    // A run that matches at every start, far behind the caret: each start is a long match.
+    const QString letterRun = QString(131072, 'a') + QString(131072, ' ');
+    for (const char* pattern : {"[a-z]+", "\\w+ *"}) {
+        const TextSearch regexRun(pattern, SearchOptions{false, false, true});
+        const QByteArray what = QByteArray("regex ") + pattern + " backwards (128k letters, 128k blanks)";
+        report(what.constData(), seconds([&] { regexRun.findBackward(letterRun, 0, letterRun.size()); }));
+    }
 
     view->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0UL);
     doc->SearchText = "needle_at_end";

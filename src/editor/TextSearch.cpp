@@ -63,6 +63,42 @@ TextMatch TextSearch::regexMatchAt(QStringView subject, qsizetype from, bool all
     return {};
 }
 
+TextMatch TextSearch::regexMatchBefore(QStringView subject, qsizetype begin, bool allowEmpty) const
+{
+    // Wanted: the occurrence that starts last, overlapping ones included. Trying every start
+    // after the first one found costs a whole match each, quadratic in a long run that matches
+    // at every start. Instead: the first occurrence comes from windows that widen from the end
+    // (a near one is quick); then from each occurrence's end to the next, as a forward search
+    // goes; and within the last one, which may hide later starts, halving the span between a
+    // known start and the first place where none can start.
+    const qsizetype end = subject.size();
+    for (qsizetype window = 4096;; window *= 2) {
+        const qsizetype windowStart = std::max(begin, end - window);
+        TextMatch last = regexMatchAt(subject, windowStart, allowEmpty);
+        if (!last.found()) {
+            if (windowStart == begin)
+                return {};
+            continue;
+        }
+        for (;;) {
+            TextMatch next = regexMatchAt(subject, std::max(last.end(), last.start + 1), allowEmpty);
+            if (!next.found())
+                break;
+            last = std::move(next);
+        }
+        qsizetype high = last.end() - 1; // no occurrence starts after high
+        while (last.start < high) {
+            const qsizetype middle = last.start + (high - last.start + 1) / 2;
+            TextMatch later = regexMatchAt(subject, middle, allowEmpty);
+            if (later.found())
+                last = std::move(later);
+            else
+                high = middle - 1;
+        }
+        return last;
+    }
+}
+
 TextMatch TextSearch::findForward(QStringView text, qsizetype from, qsizetype end, bool allowEmpty) const
 {
     if (!isValid())
@@ -94,27 +130,8 @@ TextMatch TextSearch::findBackward(QStringView text, qsizetype begin, qsizetype 
     begin = std::max<qsizetype>(begin, 0);
     if (begin > from)
         return {};
-    if (m_options.regex) {
-        // The occurrence nearest the caret comes from a window before it, widened until one
-        // is found; within a window every start position is tried, so overlapping
-        // occurrences count and the one that starts last wins.
-        const QStringView subject = text.first(from);
-        for (qsizetype window = 4096;; window *= 2) {
-            const qsizetype windowStart = std::max(begin, from - window);
-            TextMatch last;
-            for (qsizetype at = windowStart;;) {
-                TextMatch m = regexMatchAt(subject, at, allowEmpty);
-                if (!m.found())
-                    break;
-                at = m.start + 1;
-                last = std::move(m);
-                if (at > subject.size())
-                    break;
-            }
-            if (last.found() || windowStart == begin)
-                return last;
-        }
-    }
+    if (m_options.regex)
+        return regexMatchBefore(text.first(from), begin, allowEmpty);
     const QStringView range = text.first(from);
     const Qt::CaseSensitivity cs = m_options.caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
     for (qsizetype at = from - m_pattern.size(); at >= begin;) {

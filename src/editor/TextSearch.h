@@ -57,6 +57,7 @@ public:
 private:
     bool wordBounded(QStringView text, qsizetype start, qsizetype length) const;
     TextMatch regexMatchAt(QStringView text, qsizetype from, bool allowEmpty) const;
+    TextMatch regexMatchBefore(QStringView subject, qsizetype begin, bool allowEmpty) const;
 
     QString m_pattern;
     SearchOptions m_options;

@@ -84,6 +84,11 @@ void TestTextSearch::backward_data()
     QTest::newRow("regex last start wins") << "aaa" << "aa" << "r" << 3 << 1;
     QTest::newRow("regex far away") << QString("x") + QString(20000, '-') << "x" << "r" << 20001 << 0;
     QTest::newRow("none before") << "ab" << "ab" << "" << 1 << -1;
+    QTest::newRow("regex starts inside a longer match") << "abc abc" << "\\w+" << "r" << 7 << 6;
+    QTest::newRow("regex run beyond the first window")
+        << QString(9000, 'a') + QString(9000, ' ') << "[a-z]+ +" << "r" << 18000 << 8999;
+    QTest::newRow("regex empty occurrences pass") << "ab--" << "b*" << "r" << 4 << 1;
+    QTest::newRow("regex looks behind the range") << "xab" << "(?<=x)a" << "r" << 3 << 1;
 }
 
 void TestTextSearch::backward()
