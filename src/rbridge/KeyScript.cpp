@@ -137,8 +137,14 @@ public:
         m_shift = m_ctrl = m_alt = false;
     }
 
+    // Nothing goes out when the count would take the run past its limit; tooManyKeys() says so.
     void send(KeyCodeWord code, unsigned count)
     {
+        if (count > MaxKeyPressesPerRun - m_presses) {
+            m_tooManyKeys = true;
+            return;
+        }
+        m_presses += count;
         const unsigned state = code.word >> 8;
         const int virtualKey = code.word & 0xFF;
         if (state & 1)
@@ -159,6 +165,8 @@ public:
             key(vk::Menu, true);
     }
 
+    bool tooManyKeys() const { return m_tooManyKeys; }
+
     void toggleNumLock() { m_events.push_back(KeyScriptEvent{KeyScriptEvent::Type::ToggleNumLock, {}, {}}); }
     void message(const char* text) { m_events.push_back(KeyScriptEvent{KeyScriptEvent::Type::Message, {}, text}); }
     void error(std::string text)
@@ -178,6 +186,8 @@ private:
     bool m_shift = false;
     bool m_ctrl = false;
     bool m_alt = false;
+    unsigned m_presses = 0;
+    bool m_tooManyKeys = false;
 };
 
 } // namespace
@@ -226,7 +236,7 @@ KeyScriptRun parseKeyScript(std::string_view script)
         return run;
     Player player(run.events);
     std::size_t i = 0;
-    while (i < script.size()) {
+    while (i < script.size() && !player.tooManyKeys()) {
         switch (script[i]) {
         case '+':
             player.hold(vk::Shift);
@@ -338,7 +348,13 @@ KeyScriptRun parseKeyScript(std::string_view script)
         }
         i = close + 1;
     }
+    // Modifiers go up before a box shows, so they do not stay down on the desktop.
     player.releaseHeld(true);
+    if (player.tooManyKeys()) {
+        player.message(TooManyKeysMessage);
+        run.status = KeyScriptStatus::TooManyKeys;
+        return run;
+    }
     run.status = KeyScriptStatus::Played;
     return run;
 }

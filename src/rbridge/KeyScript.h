@@ -35,6 +35,10 @@ bool isExtendedKey(int virtualKey);
 inline constexpr const char* KeyScriptCaption = "SendKeys Routine";
 inline constexpr const char* NoCloseMessage = "No close!";
 inline constexpr const char* InvalidKeyNameMessage = "Invalid key name!";
+inline constexpr const char* TooManyKeysMessage = "Too many keys!";
+// The most keys one run presses: twice the largest repeat count, so repeat counts cannot make a
+// short script press millions of keys.
+inline constexpr unsigned MaxKeyPressesPerRun = 2 * 65535;
 
 struct KeyScriptEvent {
     enum class Type {
@@ -54,7 +58,8 @@ enum class KeyScriptStatus {
     Played,        // a non-empty script ran to its end
     Empty,         // nothing to play
     NoClose,       // a "{" group without its "}": the run ended there
-    BadRepeatCount // a repeat count that is not a decimal count: the run ended there
+    BadRepeatCount, // a repeat count that is not a decimal count: the run ended there
+    TooManyKeys     // the next keys would have gone past MaxKeyPressesPerRun: the run ended there
 };
 
 struct KeyScriptRun {
@@ -67,7 +72,8 @@ struct KeyScriptRun {
 // Turns a script (UTF-8; it ends at its first NUL byte) into events in the order they are played.
 // Modifiers held by "+", "^" and "%" are released after the next key, after a ")" group, and
 // always at the end of the run, however it ends. Repeat counts are expanded; a count is read as
-// a decimal integer and used modulo 65536; a negative count is not a count.
+// a decimal integer and used modulo 65536; a negative count is not a count. Keys that would take
+// the run past MaxKeyPressesPerRun are not pressed: the run reports TooManyKeysMessage and ends.
 KeyScriptRun parseKeyScript(std::string_view script);
 
 // "down 0x24 ext", "numlock", "msg Invalid key name!", "error 'x' is not a valid integer value".

@@ -62,6 +62,8 @@ class TestKeyScript : public QObject {
 private slots:
     void parse_data();
     void parse();
+    void repeatCountsHaveALimit_data();
+    void repeatCountsHaveALimit();
     void everyKeyNameIsFound_data();
     void everyKeyNameIsFound();
     void textTypesExactly_data();
@@ -170,6 +172,37 @@ void TestKeyScript::parse()
     const kest::KeyScriptRun run = kest::parseKeyScript(std::string_view(script.constData(), script.size()));
     QCOMPARE(describe(run), events);
     QCOMPARE(run.status, status);
+}
+
+void TestKeyScript::repeatCountsHaveALimit_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<int>("presses");
+    QTest::addColumn<KeyScriptStatus>("status");
+    QTest::newRow("the largest count, twice") << QByteArray("{a 65535}{b 65535}") << 2 * 65535
+                                              << KeyScriptStatus::Played;
+    QTest::newRow("one key more") << QByteArray("{a 65535}{b 65535}c") << 2 * 65535 << KeyScriptStatus::TooManyKeys;
+    QTest::newRow("a count beyond what is left") << QByteArray("x{a 65535}{b 65535}") << 65536
+                                                 << KeyScriptStatus::TooManyKeys;
+    // 900 bytes that would press 6.5 million keys.
+    QTest::newRow("a hundred largest counts") << QByteArray("{a 65535}").repeated(100) << 2 * 65535
+                                              << KeyScriptStatus::TooManyKeys;
+}
+
+void TestKeyScript::repeatCountsHaveALimit()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(int, presses);
+    QFETCH(KeyScriptStatus, status);
+    const kest::KeyScriptRun run = kest::parseKeyScript(std::string_view(script.constData(), script.size()));
+    QCOMPARE(run.status, status);
+    int down = 0;
+    for (const kest::KeyScriptEvent& event : run.events)
+        down += event.type == kest::KeyScriptEvent::Type::Key && !event.key.up && event.key.virtualKey != 0x10;
+    QCOMPARE(down, presses);
+    // A run that stops says why, last.
+    QCOMPARE(kest::describeKeyScriptEvent(run.events.back()),
+             std::string(status == KeyScriptStatus::Played ? "up 0x10" : "msg Too many keys!"));
 }
 
 void TestKeyScript::everyKeyNameIsFound_data()
