@@ -1,10 +1,13 @@
-// kest-bench-editor: the editing commands on a big R document — the bracket pair at the caret,
-// Match bracket across the whole text, find, find again, a replace run, and the trimming of a big
-// pasted block.
+// kest-bench-editor: the editing commands on a big R document — typing and caret moves at its
+// end, the bracket pair at the caret, Match bracket across the whole text, find, find again, a
+// replace run, and the trimming of a big pasted block.
 //
-// Usage: kest-bench-editor [FILE]   (without FILE a 50 MB R text is made in memory)
+// Usage: kest-bench-editor [--typing] [--size MB] [--rounds N] [FILE]
+//   (without FILE a 50 MB R text is made in memory; --typing runs only the typing rows, --size
+//   types into one document of that size instead of 1, 5 and 50 MB)
 #include "app/SettingsStore.h"
 #include "app/ufrmMain.h"
+#include "editor/EditorCommands.h"
 #include "editor/EditorView.h"
 #include "editor/TextSearch.h"
 #include "editor/Utf8Text.h"
@@ -14,12 +17,15 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 using namespace kest;
 
@@ -38,8 +44,8 @@ void report(const char* what, double s, const char* note = "")
     std::fflush(stdout);
 }
 
-// About 50 MB of R code in one outer block, so the first bracket's partner is the last byte.
-QByteArray makeText()
+// About megabytes MB of R code in one outer block, so the first bracket's partner is the last byte.
+QByteArray makeText(int megabytes = 50)
 {
     const QByteArray chunk =
         "  fit <- lm(y ~ x + I(x^2), data = d[d$group %in% c(\"a\", \"b\"), ])\n"
@@ -47,11 +53,90 @@ QByteArray makeText()
         "  if (length(s$coefficients) > 2) { print(s[[\"r.squared\"]]) }\n"
         "  v <- sapply(1:10, function(i) { mean(rnorm(i)) })\n";
     QByteArray text = "run <- function() {\n";
-    text.reserve(52 << 20);
-    while (text.size() < (50 << 20))
+    text.reserve((megabytes + 2) << 20);
+    while (text.size() < (qsizetype(megabytes) << 20))
         text += chunk;
     text += "  needle_at_end(1)\n}\n";
     return text;
+}
+
+double median(std::vector<double> samples)
+{
+    std::sort(samples.begin(), samples.end());
+    return samples[samples.size() / 2];
+}
+
+// The median of rounds runs of work; each run is timed on its own.
+double medianOf(int rounds, const std::function<void()>& work)
+{
+    std::vector<double> samples;
+    for (int r = 0; r < rounds; ++r)
+        samples.push_back(seconds(work));
+    return median(samples);
+}
+
+// A key as the user presses it: through the application's key handling (shortcuts first), then
+// the events the key leaves behind (styling, painting, the status bar) until the window is idle.
+void pressKey(QWidget* view, Qt::Key key, char text = 0)
+{
+    if (text)
+        QTest::keyClick(view, text);
+    else
+        QTest::keyClick(view, key);
+    QApplication::processEvents();
+}
+
+// Typing and caret moves at the end of an R document of megabytes MB opened from a file.
+void typingRows(TfrmKestMain& main, const QString& path, int megabytes, int rounds)
+{
+    QFile out(path);
+    const QByteArray text = makeText(megabytes);
+    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size())
+        return;
+    out.close();
+    main.OpenFileAtLine(path, 0);
+    TfrmEditor* doc = main.activeDocument();
+    EditorView* view = doc->synEditor();
+    view->setFocus();
+    QApplication::processEvents();
+    view->runEditorCommand(EditorCommand::EditorBottom);
+    view->runEditorCommand(EditorCommand::Up); // the last line of text, before the final line break
+    view->runEditorCommand(EditorCommand::LineEnd);
+    QApplication::processEvents();
+
+    char what[80];
+    std::snprintf(what, sizeof what, "100 keys typed at the end of %d MB", megabytes);
+    report(what, medianOf(rounds, [&] {
+        for (int k = 0; k < 100; ++k)
+            pressKey(view, Qt::Key_X, 'x');
+    }));
+    if (megabytes == 50) {
+        view->runEditorCommand(EditorCommand::EditorTop);
+        QApplication::processEvents();
+        report("100 keys typed at the start of 50 MB", medianOf(rounds, [&] {
+            for (int k = 0; k < 100; ++k)
+                pressKey(view, Qt::Key_X, 'x');
+        }));
+        view->runEditorCommand(EditorCommand::EditorBottom);
+        view->runEditorCommand(EditorCommand::Up);
+        QApplication::processEvents();
+        report("100 keys typed before the closing brace at the end", medianOf(rounds, [&] {
+            for (int k = 0; k < 100; ++k)
+                pressKey(view, Qt::Key_X, 'x');
+        }), "(its partner is the first brace)");
+        view->runEditorCommand(EditorCommand::LineEnd);
+        QApplication::processEvents();
+        report("one key at the end of 50 MB", medianOf(rounds, [&] { pressKey(view, Qt::Key_X, 'x'); }));
+        std::vector<double> ups;
+        for (int r = 0; r < rounds; ++r) {
+            ups.push_back(seconds([&] { pressKey(view, Qt::Key_Up); }));
+            pressKey(view, Qt::Key_Down);
+        }
+        report("one Up arrow at the end of 50 MB", median(ups));
+    }
+    doc->grantClose();
+    doc->close();
+    QApplication::processEvents();
 }
 
 } // namespace
@@ -63,11 +148,38 @@ int main(int argc, char** argv)
     QTemporaryDir config, work;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
 
+    bool typingOnly = false;
+    int rounds = 5;
+    std::vector<int> typingSizes{1, 5, 50};
+    const char* file = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg = argv[i];
+        if (arg == "--typing")
+            typingOnly = true;
+        else if (arg == "--rounds" && i + 1 < argc)
+            rounds = std::max(1, atoi(argv[++i]));
+        else if (arg == "--size" && i + 1 < argc)
+            typingSizes = {std::max(1, atoi(argv[++i]))};
+        else
+            file = argv[i];
+    }
+
+    TdmSyn syn;
+    syn.StartupDone = true;
+    SettingsStore store(config.filePath("Kest"));
+    TfrmKestMain main(store, syn);
+    main.show();
+    std::printf("typing: medians of %d rounds\n", rounds);
+    for (int megabytes : typingSizes)
+        typingRows(main, work.filePath(QStringLiteral("typing%1.R").arg(megabytes)), megabytes, rounds);
+    if (typingOnly)
+        return 0;
+
     QByteArray text;
-    if (argc > 1) {
-        QFile in(QString::fromLocal8Bit(argv[1]));
+    if (file) {
+        QFile in(QString::fromLocal8Bit(file));
         if (!in.open(QIODevice::ReadOnly)) {
-            std::fprintf(stderr, "cannot read %s\n", argv[1]);
+            std::fprintf(stderr, "cannot read %s\n", file);
             return 1;
         }
         text = in.readAll();
@@ -80,12 +192,6 @@ int main(int argc, char** argv)
         return 1;
     out.close();
     std::printf("document: %.1f MB\n", text.size() / 1048576.0);
-
-    TdmSyn syn;
-    syn.StartupDone = true;
-    SettingsStore store(config.filePath("Kest"));
-    TfrmKestMain main(store, syn);
-    main.show();
     report("open the file (load, R highlighter)", seconds([&] { main.OpenFileAtLine(path, 0); }));
     TfrmEditor* doc = main.activeDocument();
     EditorView* view = doc->synEditor();

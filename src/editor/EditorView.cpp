@@ -5,9 +5,11 @@
 #include "base/VirtualKeys.h"
 #include "base/WinColor.h"
 #include "editor/BracketMatch.h"
+#include "editor/EditorAccessibility.h"
 #include "editor/EditorCommands.h"
 
 #include <Qsci/qscicommandset.h>
+#include <QAccessible>
 #include <QFile>
 #include <QKeyEvent>
 #include <QListView>
@@ -15,6 +17,8 @@
 #include <QScrollBar>
 #include <QToolTip>
 #include <QTreeView>
+
+#include <utility>
 
 namespace kest {
 namespace {
@@ -50,6 +54,7 @@ LineBreak detectLineBreak(QByteArrayView bytes)
 EditorView::EditorView(QWidget* parent)
     : QsciScintilla(parent)
 {
+    installEditorAccessibility();
     setUtf8(true);
     SendScintilla(SCI_SETPASTECONVERTENDINGS, 1);
     SendScintilla(SCI_SETEOLMODE, SC_EOL_LF);
@@ -225,7 +230,7 @@ void EditorView::dropEvent(QDropEvent* e)
         e->ignore();
         return;
     }
-    QsciScintilla::dropEvent(e);
+    runTypedEdit([&] { QsciScintilla::dropEvent(e); });
 }
 
 bool EditorView::isToolDrag(const QDropEvent* e) const
@@ -250,8 +255,15 @@ void EditorView::setModifiedFlag(bool modified)
         SendScintilla(SCI_MARKERDELETEALL, EditedLineMarker);
 }
 
-void EditorView::onModified(int position, int type, const char*, int, int linesAdded, int, int, int, int, int)
+void EditorView::onModified(int position, int type, const char*, int length, int linesAdded, int, int, int, int, int)
 {
+    if (m_typedEditOpen && (type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))) {
+        // Inside a typed edit only the announcement of a change arrives: count it now, so that
+        // nothing cached for the old text is taken for the new one; report it at the end.
+        ++m_changeCount;
+        m_typedChanges.push_back({position, (type & SC_MOD_BEFOREINSERT) ? length : 0, type});
+        return;
+    }
     if (!(type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)))
         return;
     ++m_changeCount;
@@ -388,10 +400,51 @@ void EditorView::keyPressEvent(QKeyEvent* e)
     } else if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
         e->ignore(); // Ctrl or Alt with a key the table does not bind does nothing in the text
     } else {
-        QsciScintilla::keyPressEvent(e);
+        runTypedEdit([&] { QsciScintilla::keyPressEvent(e); });
     }
     if (ownUndoStep)
         SendScintilla(SCI_ENDUNDOACTION);
+}
+
+void EditorView::inputMethodEvent(QInputMethodEvent* e)
+{
+    runTypedEdit([&] { QsciScintilla::inputMethodEvent(e); });
+}
+
+void EditorView::runTypedEdit(const std::function<void()>& edit)
+{
+    // Bulk edits mute everything already; a nested typed edit belongs to the open one.
+    if (m_typedEditOpen || m_bulkDepth > 0 || QAccessible::isActive()) {
+        edit();
+        return;
+    }
+    const long mask = SendScintilla(SCI_GETMODEVENTMASK);
+    const long lineCount = SendScintilla(SCI_GETLINECOUNT);
+    m_typedEditOpen = true;
+    m_typedChanges.clear();
+    // Scintilla sends a change when any of its bits is in the mask, and the "performed by"
+    // bits come with every insertion and deletion: keep only the announcements (and folding).
+    SendScintilla(SCI_SETMODEVENTMASK, SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE | (mask & SC_MOD_CHANGEFOLD));
+    edit();
+    SendScintilla(SCI_SETMODEVENTMASK, mask);
+    m_typedEditOpen = false;
+    if (m_typedChanges.empty())
+        return;
+    const std::vector<TypedChange> changes = std::exchange(m_typedChanges, {});
+    emit textChanged();
+    if (SendScintilla(SCI_GETLINECOUNT) != lineCount)
+        emit linesChanged();
+    if (m_loading)
+        return;
+    m_modified = true;
+    // The lines an insertion covers, counted now that it is in the text (a key's later changes
+    // come after its earlier ones: auto-indent after a line break).
+    const long textLength = SendScintilla(SCI_GETLENGTH);
+    auto lineOf = [this](long pos) { return SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos)); };
+    for (const TypedChange& change : changes)
+        markEditedLines(change.position, change.type,
+                        int(lineOf(std::min(textLength, change.position + change.inserted)) - lineOf(change.position)));
+    emit textEdited();
 }
 
 void EditorView::moveCaretToPageEdge(bool bottom, bool extend)
@@ -412,9 +465,17 @@ void EditorView::moveCaretToPageEdge(bool bottom, bool extend)
 
 bool EditorView::runEditorCommand(int command)
 {
-    namespace C = EditorCommand;
+    // The owner's commands make their own edits (some open dialogs); the view's are typed edits.
     if (m_commandHandler && m_commandHandler(command))
         return true;
+    bool known = false;
+    runTypedEdit([&] { known = runViewCommand(command); });
+    return known;
+}
+
+bool EditorView::runViewCommand(int command)
+{
+    namespace C = EditorCommand;
     const bool enhancedHome = m_options & EditorOption::EnhanceHomeKey;
     auto send = [this](unsigned int msg) { SendScintilla(msg); return true; };
     switch (command) {

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <bitset>
 #include <functional>
+#include <vector>
 
 namespace kest {
 
@@ -148,8 +149,16 @@ protected:
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
 
 private:
+    // Runs an edit the user makes (typed text, a key's command, a paste, a drop). While no
+    // assistive tool listens, QScintilla's per-change notification is muted in between: it
+    // counts the characters from the start of the text for the tool, which costs a whole pass
+    // over the text at every key. The edit is reported once at its end instead (textChanged,
+    // linesChanged, textEdited), as a bulk edit is.
+    void runTypedEdit(const std::function<void()>& edit);
+    bool runViewCommand(int command);
     void onModified(int position, int type, const char* text, int length, int linesAdded, int line,
                     int foldNow, int foldPrev, int token, int annotationLines);
     void updateGutter();
@@ -203,6 +212,14 @@ private:
     int m_bulkDepth = 0;
     long m_bulkMask = 0;
     bool m_bulkChanged = false;
+    bool m_typedEditOpen = false;
+    // The changes announced inside the open typed edit.
+    struct TypedChange {
+        long position;
+        long inserted; // bytes inserted; 0 for a deletion
+        int type;
+    };
+    std::vector<TypedChange> m_typedChanges;
     QColor m_activeLineColor;
     bool m_lineSelect = false;
     std::bitset<256> m_symbolStyles;

@@ -242,7 +242,10 @@ void EditorView::mousePressEvent(QMouseEvent* e)
         e->setAccepted(press.isAccepted());
         return;
     }
-    QsciScintilla::mousePressEvent(e);
+    if (e->button() == Qt::MiddleButton) // pastes the X selection
+        runTypedEdit([&] { QsciScintilla::mousePressEvent(e); });
+    else
+        QsciScintilla::mousePressEvent(e);
 }
 
 } // namespace kest

@@ -3,6 +3,8 @@
 #include "editor/EditorView.h"
 #include "support/FailingRead.h"
 
+#include <QAccessible>
+#include <QClipboard>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -27,6 +29,9 @@ private slots:
     void lineNumbersAreDrawn();
     void modifiedFlagFollowsEdits();
     void keyTableRunsCommands();
+    void userEditsAtTheEndOfABigText_data();
+    void userEditsAtTheEndOfABigText();
+    void plainAccessibleWithoutAssistiveTool();
 };
 
 void TestEditorView::unchangedFileSavesByteForByte_data()
@@ -257,6 +262,76 @@ void TestEditorView::keyTableRunsCommands()
     QCOMPARE(view.selectedText(), QString("abthree\n"));
     QTest::keyClick(&view, Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(view.bytes(), QByteArray("abthree\n"));
+}
+
+void TestEditorView::userEditsAtTheEndOfABigText_data()
+{
+    QTest::addColumn<QList<QKeyCombination>>("keys");
+    QTest::addColumn<QByteArray>("tail"); // the end of the text afterwards
+    QTest::addColumn<bool>("linesChange");
+    const QList<QKeyCombination> typed{Qt::Key_A, Qt::Key_B};
+    QTest::newRow("typed text") << typed << QByteArray("(1)\nab") << false;
+    QTest::newRow("line break") << QList<QKeyCombination>{Qt::Key_Return} << QByteArray("(1)\n\n") << true;
+    // Back over the line break and the last word, its two-byte letter as one character.
+    QTest::newRow("backspace") << QList<QKeyCombination>(7, Qt::Key_Backspace) << QByteArray("(1)\nm") << true;
+    QTest::newRow("paste") << QList<QKeyCombination>{Qt::ControlModifier | Qt::Key_V} << QByteArray("(1)\np\nq") << true;
+}
+
+// Typing, deleting and pasting at the end of a big text change it exactly and report each
+// change, without QScintilla's per-change notification (its accessibility handling counts the
+// characters from the start of the text for every one).
+void TestEditorView::userEditsAtTheEndOfABigText()
+{
+    QFETCH(QList<QKeyCombination>, keys);
+    QFETCH(QByteArray, tail);
+    QFETCH(bool, linesChange);
+    QVERIFY(!QAccessible::isActive());
+    QByteArray text;
+    while (text.size() < (2 << 20))
+        text += "m\xc3\xa9" "an(1)\n";
+    EditorView view;
+    view.show();
+    view.setBytes(text);
+    view.setFocus();
+    view.runEditorCommand(EditorCommand::EditorBottom);
+    QGuiApplication::clipboard()->setText("p\nq");
+    QSignalSpy modified(&view, &QsciScintillaBase::SCN_MODIFIED);
+    QSignalSpy edits(&view, &EditorView::textEdited);
+    QSignalSpy changes(&view, &QsciScintilla::textChanged);
+    QSignalSpy lines(&view, &QsciScintilla::linesChanged);
+    quint64 count = view.changeCount();
+    for (const QKeyCombination key : keys) {
+        QTest::keyClick(&view, key.key(), key.keyboardModifiers());
+        QVERIFY(view.changeCount() > count);
+        count = view.changeCount();
+    }
+    QCOMPARE(view.bytes().right(tail.size()), tail);
+    QCOMPARE(view.bytes().left(text.size() - 8), text.left(text.size() - 8));
+    QCOMPARE(edits.count(), keys.size());
+    QCOMPARE(changes.count(), keys.size());
+    QCOMPARE(lines.count() > 0, linesChange);
+    QVERIFY(view.modifiedFlag());
+    for (const QList<QVariant>& notification : std::as_const(modified))
+        QVERIFY(!(notification.at(1).toInt() & (QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT)));
+    // The edits are still undone one by one.
+    for (int k = 0; k < keys.size(); ++k)
+        view.runEditorCommand(EditorCommand::Undo);
+    QCOMPARE(view.bytes(), text);
+}
+
+// With no assistive tool listening a view's accessible is a plain editable-text one: QScintilla's
+// own would count characters from the start of the text at every caret move.
+void TestEditorView::plainAccessibleWithoutAssistiveTool()
+{
+    EditorView view;
+    view.show();
+    view.setBytes("x <- 1\n");
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_Down);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&view);
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::EditableText);
+    QVERIFY(!iface->textInterface());
 }
 
 QTEST_MAIN(TestEditorView)
