@@ -139,6 +139,40 @@ void typingRows(TfrmKestMain& main, const QString& path, int megabytes, int roun
     QApplication::processEvents();
 }
 
+// A document of one line of megabytes MB (a dput() dump): opening it until the window has
+// painted, then a key and a caret move at the line's end.
+void oneLineRows(TfrmKestMain& main, const QString& path, int megabytes, int rounds)
+{
+    QByteArray text = "x <- c(";
+    text.reserve((megabytes + 1) << 20);
+    while (text.size() < (qsizetype(megabytes) << 20))
+        text += "0.5, \"a(b)\", NA, ";
+    text += "1)";
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size())
+        return;
+    out.close();
+    char what[80];
+    std::snprintf(what, sizeof what, "open a file of one line of %d MB", megabytes);
+    TfrmEditor* doc = nullptr;
+    report(what, seconds([&] {
+        main.OpenFileAtLine(path, 0);
+        doc = main.activeDocument();
+        doc->synEditor()->repaint();
+        QApplication::processEvents();
+    }));
+    EditorView* view = doc->synEditor();
+    view->setFocus();
+    report("  End on that line", seconds([&] { pressKey(view, Qt::Key_End); }));
+    view->runEditorCommand(EditorCommand::EditorBottom);
+    QApplication::processEvents();
+    report("  one key at the end of that line", medianOf(rounds, [&] { pressKey(view, Qt::Key_X, 'x'); }));
+    report("  one Left arrow there", medianOf(rounds, [&] { pressKey(view, Qt::Key_Left); }));
+    doc->grantClose();
+    doc->close();
+    QApplication::processEvents();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -151,6 +185,7 @@ int main(int argc, char** argv)
     bool typingOnly = false;
     int rounds = 5;
     std::vector<int> typingSizes{1, 5, 50};
+    int oneLineSize = 0;
     const char* file = nullptr;
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg = argv[i];
@@ -158,6 +193,8 @@ int main(int argc, char** argv)
             typingOnly = true;
         else if (arg == "--rounds" && i + 1 < argc)
             rounds = std::max(1, atoi(argv[++i]));
+        else if (arg == "--one-line" && i + 1 < argc)
+            oneLineSize = std::max(1, atoi(argv[++i]));
         else if (arg == "--size" && i + 1 < argc)
             typingSizes = {std::max(1, atoi(argv[++i]))};
         else
@@ -169,6 +206,10 @@ int main(int argc, char** argv)
     SettingsStore store(config.filePath("Kest"));
     TfrmKestMain main(store, syn);
     main.show();
+    if (oneLineSize) {
+        oneLineRows(main, work.filePath("oneline.R"), oneLineSize, rounds);
+        return 0;
+    }
     std::printf("typing: medians of %d rounds\n", rounds);
     for (int megabytes : typingSizes)
         typingRows(main, work.filePath(QStringLiteral("typing%1.R").arg(megabytes)), megabytes, rounds);
