@@ -4,12 +4,10 @@
 #include "app/SettingsStore.h"
 #include "app/ufrmMain.h"
 #include "editor/ufrmEditor.h"
-#include "platform/null/NullDesktop.h"
-#include "platform/null/NullGlobalHotkeys.h"
+#include "platform/desktop.h"
 #include "rbridge/RConsoleController.h"
 
 #include <QAction>
-#include <QGuiApplication>
 #include <QMenu>
 
 namespace kest {
@@ -84,15 +82,8 @@ void FrameRConsoleHost::showApplicationOptions()
 
 void TfrmKestMain::createRConsole()
 {
-    // Other programs' windows are reached through the display our own windows are on; on any
-    // other platform (offscreen tests) there is no console to find and no key to send.
-    const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
-    std::unique_ptr<platform::Desktop> desktop =
-        x11 ? platform::createDesktop() : std::make_unique<platform::NullDesktop>();
-    std::unique_ptr<platform::GlobalHotkeys> hotkeys =
-        x11 ? platform::createGlobalHotkeys() : std::make_unique<platform::NullGlobalHotkeys>();
     m_rHost = std::make_unique<FrameRConsoleHost>(*this);
-    m_rConsole = new RConsoleController(*m_rHost, std::move(desktop), std::move(hotkeys), this);
+    m_rConsole = new RConsoleController(*m_rHost, platform::createDesktop(), platform::createGlobalHotkeys(), this);
     connect(this, &TfrmKestMain::activeDocumentChanged, m_rConsole,
             [this](TfrmEditor* document) { m_rConsole->activeDocumentChanged(document != nullptr); });
 }

@@ -86,7 +86,7 @@ void ParameterTipProposal::applySettings(const AppSettings& settings)
 void ParameterTipProposal::closeConversation()
 {
     m_timer.stop();
-    m_conversation.disconnect();
+    m_conversation->disconnect();
     hideTip();
 }
 
@@ -177,15 +177,15 @@ bool ParameterTipProposal::askServer(const QString& name)
         setStatus(QStringLiteral("Tip not found"), shownName + "   R server linked!");
         return false;
     }
-    if (!m_conversation.connect(QString::fromLatin1(TipServerService), QString::fromLatin1(TipServerTopic))) {
+    if (!m_conversation->connect(QString::fromLatin1(TipServerService), QString::fromLatin1(TipServerTopic))) {
         setStatus(QStringLiteral("Tip not found"), shownName + "   R server not linked!");
         return false;
     }
     bool found = false;
-    if (m_conversation.execute(callTipCommand(name))) {
+    if (m_conversation->execute(callTipCommand(name))) {
         bool timedOut = false;
         const int wait = std::max(1, m_settings.RServerDelay);
-        const std::optional<QString> answer = m_conversation.request(QString::fromLatin1(TipServerItem), wait, &timedOut);
+        const std::optional<QString> answer = m_conversation->request(QString::fromLatin1(TipServerItem), wait, &timedOut);
         if (answer && !answer->isEmpty()) {
             TipText = *answer;
             TipFromServer = true;
@@ -195,7 +195,7 @@ bool ParameterTipProposal::askServer(const QString& name)
             setStatus(QStringLiteral("Tip not found"), shownName + "   R server linked!");
         }
     }
-    m_conversation.disconnect();
+    m_conversation->disconnect();
     return found;
 }
 

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 class QAction;
 
@@ -78,7 +79,7 @@ private:
     const AppSettings& m_settings;
     StatusWriter m_status;
     QString& m_tipParameters;
-    platform::TipServer m_conversation;
+    const std::unique_ptr<platform::TipServer> m_conversation = platform::createTipServer();
     QTimer m_timer;
     QAction* m_trigger = nullptr;
     QString m_triggerCharacters;

@@ -80,8 +80,9 @@ public:
     virtual bool setNumLock(bool on) = 0;
 };
 
-// The backend for this session: X11 when DISPLAY names a reachable server with the XTest
-// extension, else the null backend (which sees no windows and sends nothing anywhere).
+// The backend for this session: X11 when the application's windows are on an X display (without
+// a GUI application: DISPLAY names one) and that server is reachable with the XTest extension;
+// else the null backend (which sees no windows and sends nothing anywhere).
 std::unique_ptr<Desktop> createDesktop();
 
 // System-wide hotkeys: a key with modifiers that reaches this program whichever window has the
@@ -114,8 +115,8 @@ signals:
     void pressed(int virtualKey, unsigned modifiers);
 };
 
-// The hotkey backend for this session, on its own display connection; the null backend (whose
-// hotkeys never fire) when there is no display.
+// The hotkey backend for this session, on its own display connection to the X display chosen as
+// for createDesktop; the null backend (whose hotkeys never fire) when there is none.
 std::unique_ptr<GlobalHotkeys> createGlobalHotkeys();
 
 } // namespace platform

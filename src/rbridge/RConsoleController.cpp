@@ -12,6 +12,7 @@
 #include "rbridge/RDocument.h"
 #include "rbridge/RIcons.h"
 #include "rbridge/RToolBarDock.h"
+#include "rbridge/ShellErrorReport.h"
 #include "rbridge/ShellStart.h"
 #include "rbridge/ufrmHotKeys.h"
 

@@ -1,8 +1,6 @@
 // Program starts through QProcess, their failures mapped onto the shell's result codes.
 #include "rbridge/ShellStart.h"
 
-#include "base/MessageBox.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -76,13 +74,6 @@ QString shellErrorText(int code)
     case 32: return QStringLiteral("The specified dynamic-link library was not found!");
     default: return QString();
     }
-}
-
-void ReportShellError(int code)
-{
-    const QString text = shellErrorText(code);
-    if (code <= 32 && !text.isEmpty())
-        ShowMessageBox(text, MessageKind::Error);
 }
 
 } // namespace kest

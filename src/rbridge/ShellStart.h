@@ -15,7 +15,4 @@ int startProgram(const QString& path);
 // The message for a start result of 32 or less; empty for codes that have none.
 QString shellErrorText(int code);
 
-// Shows shellErrorText(code) in an error box; nothing for codes without a text or above 32.
-void ReportShellError(int code);
-
 } // namespace kest

@@ -1,7 +1,7 @@
 // Saved window geometries brought back onto the screens there are now.
 #include "base/ScreenPlace.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace kest;
 

@@ -2,7 +2,7 @@
 #include "base/KestSettings.h"
 #include "base/KeyBindings.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace kest;
 

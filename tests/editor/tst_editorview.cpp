@@ -45,7 +45,7 @@ void TestEditorView::unchangedFileSavesByteForByte_data()
     QTest::newRow("invalid UTF-8") << QByteArray("caf\xe9 \xff\xfe\n\xc3(\n");
     QTest::newRow("NUL bytes") << QByteArray("a\0b\n", 4);
     QTest::newRow("empty") << QByteArray();
-    QTest::newRow("UTF-8 text") << QByteArray("m\xc3\xa9dia <- \"\xe2\x82\xac\"\n");
+    QTest::newRow("UTF-8 text") << QByteArray("m\xc3\xa9" "dia <- \"\xe2\x82\xac\"\n");
 }
 
 void TestEditorView::unchangedFileSavesByteForByte()

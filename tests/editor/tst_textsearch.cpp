@@ -2,7 +2,7 @@
 #include "editor/TextSearch.h"
 #include "editor/Utf8Text.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace kest;
 

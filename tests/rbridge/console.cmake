@@ -1,6 +1,6 @@
 # The R console bridge: detection and enabling rules, the send and control commands, the hotkey
 # window, the controller in a frame; and the same against a real R in a real terminal.
-kest_test(tst_rconsole_rules SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_rconsole_rules.cpp LIBS kest_rbridge LABEL unit)
+kest_test(tst_rconsole_rules SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_rconsole_rules.cpp LIBS kest_rbridge_core LABEL unit)
 kest_test(tst_rconsole_session SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_rconsole_session.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RecordingDesktop.h ${CMAKE_CURRENT_LIST_DIR}/FakeDocument.h LIBS kest_rbridge LABEL gui)
 kest_test(tst_rconsole_controller SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_rconsole_controller.cpp

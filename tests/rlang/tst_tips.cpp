@@ -2,7 +2,7 @@
 #include "rlang/ParameterTips.h"
 
 #include <QSet>
-#include <QtTest>
+#include <QTest>
 
 using namespace kest;
 

@@ -3,7 +3,7 @@
 #include "base/KestSettings.h"
 #include "editor/EditorView.h"
 #include "editor/ParameterTipProposal.h"
-#include "platform/TipServer.h"
+#include "platform/posix/PosixTipServer.h"
 #include "rlang/ParameterTips.h"
 
 #include <QElapsedTimer>
@@ -21,7 +21,7 @@
 #include <unistd.h>
 
 using namespace kest;
-using platform::TipServer;
+using platform::PosixTipServer;
 
 namespace {
 constexpr int RStartMs = 60000;
@@ -66,16 +66,17 @@ class TestTipsServer : public QObject {
 
     std::optional<QString> askSession(const QString& name)
     {
-        TipServer conversation;
-        if (!conversation.connect(TipServerService, TipServerTopic) || !conversation.execute(callTipCommand(name)))
+        // The conversation the editor gets: the platform's own choice of backend.
+        const std::unique_ptr<platform::TipServer> conversation = platform::createTipServer();
+        if (!conversation->connect(TipServerService, TipServerTopic) || !conversation->execute(callTipCommand(name)))
             return std::nullopt;
-        return conversation.request(TipServerItem, AnswerMs);
+        return conversation->request(TipServerItem, AnswerMs);
     }
 
     // Sends raw lines to the session and returns its first line of answer (empty when none).
     QByteArray exchange(const QList<QByteArray>& lines)
     {
-        const QList<TipServer::Endpoint> servers = TipServer::liveServers();
+        const QList<PosixTipServer::Endpoint> servers = PosixTipServer::liveServers();
         if (servers.isEmpty())
             return "no session";
         QTcpSocket socket;
@@ -100,7 +101,7 @@ private slots:
     {
         QVERIFY2(!QStandardPaths::findExecutable("R").isEmpty(), "R is needed (Debian: r-base-core)");
         QVERIFY(m_work.isValid());
-        QVERIFY2(TipServer::portFolder().startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR")),
+        QVERIFY2(PosixTipServer::portFolder().startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR")),
                  "the test needs its own runtime folder");
         connect(&m_r, &QProcess::readyReadStandardOutput, this, [this] { m_output += m_r.readAllStandardOutput(); });
         m_r.setProcessChannelMode(QProcess::MergedChannels);
@@ -115,7 +116,7 @@ private slots:
         sendToR("kestUserFn <- function(alpha, beta = c(1, 2), ...) NULL");
         sendToR("cat('READY', '\\n')");
         QTRY_VERIFY_WITH_TIMEOUT(m_output.contains("READY"), RStartMs);
-        QTRY_VERIFY_WITH_TIMEOUT(!TipServer::liveServers().isEmpty(), RStartMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!PosixTipServer::liveServers().isEmpty(), RStartMs);
     }
 
     void cleanupTestCase()
@@ -126,17 +127,17 @@ private slots:
         if (!m_r.waitForFinished(RStartMs))
             m_r.kill();
         // The session takes its port file with it.
-        QVERIFY(!QFile::exists(TipServer::portFolder() + '/' + QString::number(m_rPid)));
+        QVERIFY(!QFile::exists(PosixTipServer::portFolder() + '/' + QString::number(m_rPid)));
     }
 
     void portFileIsPrivate()
     {
-        const QString folder = TipServer::portFolder();
+        const QString folder = PosixTipServer::portFolder();
         const QString file = folder + '/' + QString::number(m_rPid);
         QVERIFY2(QFileInfo::exists(file), qPrintable(file));
         QCOMPARE(modeOf(folder), 0700);
         QCOMPARE(modeOf(file), 0600);
-        const QList<TipServer::Endpoint> servers = TipServer::liveServers();
+        const QList<PosixTipServer::Endpoint> servers = PosixTipServer::liveServers();
         QCOMPARE(servers.size(), 1);
         QCOMPARE(servers.first().pid, m_rPid);
         QCOMPARE(servers.first().token.size(), 32);
@@ -253,14 +254,14 @@ private slots:
         QCOMPARE(askSession("kestUserFn").value_or("no answer"), QStringLiteral("alpha, beta = c(1, 2), ... [.GlobalEnv]"));
         QVERIFY(!QFileInfo::exists(m_work.filePath("pwned")));
         // Our side sends no command that would pass for several lines.
-        TipServer conversation;
+        PosixTipServer conversation;
         QVERIFY(conversation.connect(TipServerService, TipServerTopic));
         QVERIFY(!conversation.execute(callTipCommand("mean") + "\nREQUEST CorvantaR_CallTip"));
     }
 
     void portFilesChooseALiveSession()
     {
-        const QString folder = TipServer::portFolder();
+        const QString folder = PosixTipServer::portFolder();
         QProcess ended;
         ended.start("true");
         QVERIFY(ended.waitForStarted(RStartMs));
@@ -278,7 +279,7 @@ private slots:
                                           + "\ntoken=0123456789abcdef0123456789abcdef\npid=" + QByteArray::number(::getpid()));
         QFile::setPermissions(unreachable, QFile::ReadOwner | QFile::WriteOwner);
 
-        const QList<TipServer::Endpoint> servers = TipServer::liveServers();
+        const QList<PosixTipServer::Endpoint> servers = PosixTipServer::liveServers();
         QVERIFY(!QFileInfo::exists(stale));
         QCOMPARE(servers.size(), 2);
         QCOMPARE(servers.first().pid, qint64(::getpid()));
@@ -286,7 +287,7 @@ private slots:
 
         // A file others could read is not trusted.
         QFile::setPermissions(unreachable, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
-        QCOMPARE(TipServer::liveServers().size(), 1);
+        QCOMPARE(PosixTipServer::liveServers().size(), 1);
         QVERIFY(QFile::remove(unreachable));
     }
 

@@ -1,5 +1,5 @@
-// TipServer: the call-tip conversation as a loopback TCP line protocol (POSIX sockets).
-#include "platform/TipServer.h"
+// PosixTipServer: the call-tip conversation as a loopback TCP line protocol (POSIX sockets).
+#include "platform/posix/PosixTipServer.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -53,12 +53,12 @@ bool processRuns(qint64 pid)
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
-std::optional<TipServer::Endpoint> readPortFile(const QString& path, qint64 namedPid)
+std::optional<PosixTipServer::Endpoint> readPortFile(const QString& path, qint64 namedPid)
 {
     QFile file(path);
     if (file.size() > MaxPortFileBytes || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    TipServer::Endpoint endpoint;
+    PosixTipServer::Endpoint endpoint;
     bool portOk = false;
     for (const QByteArray& raw : file.readAll().split('\n')) {
         const QByteArray line = raw.trimmed();
@@ -108,14 +108,14 @@ int connectLoopback(quint16 port)
 
 } // namespace
 
-TipServer::TipServer() = default;
+PosixTipServer::PosixTipServer() = default;
 
-TipServer::~TipServer()
+PosixTipServer::~PosixTipServer()
 {
     disconnect();
 }
 
-QString TipServer::portFolder()
+QString PosixTipServer::portFolder()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
@@ -126,7 +126,7 @@ QString TipServer::portFolder()
     return QDir::cleanPath(temp + QStringLiteral("/kest-r-tips-%1").arg(::geteuid()));
 }
 
-QList<TipServer::Endpoint> TipServer::liveServers()
+QList<PosixTipServer::Endpoint> PosixTipServer::liveServers()
 {
     struct Found {
         Endpoint endpoint;
@@ -158,7 +158,7 @@ QList<TipServer::Endpoint> TipServer::liveServers()
     return servers;
 }
 
-bool TipServer::connect(const QString& service, const QString& topic)
+bool PosixTipServer::connect(const QString& service, const QString& topic)
 {
     disconnect();
     if (service != QLatin1String(ServedService) || topic != QLatin1String(ServedTopic))
@@ -174,7 +174,7 @@ bool TipServer::connect(const QString& service, const QString& topic)
     return false;
 }
 
-bool TipServer::sendLine(const QByteArray& line)
+bool PosixTipServer::sendLine(const QByteArray& line)
 {
     if (m_socket < 0)
         return false;
@@ -199,14 +199,14 @@ bool TipServer::sendLine(const QByteArray& line)
     return true;
 }
 
-bool TipServer::execute(const QString& command)
+bool PosixTipServer::execute(const QString& command)
 {
     if (command.contains('\n') || command.contains('\r'))
         return false;
     return sendLine("EXECUTE " + command.toUtf8());
 }
 
-std::optional<QString> TipServer::request(const QString& item, int timeoutMs, bool* timedOut)
+std::optional<QString> PosixTipServer::request(const QString& item, int timeoutMs, bool* timedOut)
 {
     if (timedOut)
         *timedOut = false;
@@ -244,7 +244,7 @@ std::optional<QString> TipServer::request(const QString& item, int timeoutMs, bo
     return QString::fromUtf8(line.mid(4));
 }
 
-void TipServer::disconnect()
+void PosixTipServer::disconnect()
 {
     if (m_socket >= 0) {
         ::close(m_socket);
