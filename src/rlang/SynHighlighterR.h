@@ -28,6 +28,15 @@ enum class RTokenKind : std::uint8_t {
 };
 inline constexpr int RTokenKindCount = 15;
 
+// The kind's enumerator name ("Identifier"), as kest-lex --styled prints it.
+constexpr std::string_view tokenKindName(RTokenKind kind)
+{
+    constexpr std::array<std::string_view, RTokenKindCount> names = {
+        "Comment", "Note", "Identifier", "Reserved1", "Reserved2", "Reserved3", "EndOfLine", "Number",
+        "Float", "Complex", "Space", "String", "Operator", "Symbol", "Invalid"};
+    return names[static_cast<std::size_t>(kind)];
+}
+
 // The display attributes, numbered in the order of the attribute list (sorted by name without
 // regard to case), which is the order the colour dialog shows them in.
 enum class RAttribute : std::int8_t {

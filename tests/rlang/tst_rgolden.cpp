@@ -1,9 +1,12 @@
-// Golden files: kest-lex over each golden/x.R must print golden/x.R.tokens, whole-file and line by line.
+// Golden files: kest-lex --styled over each golden/x.R must print golden/x.R.styled, whole-file and
+// line by line, and the same with every line break made LF or CR LF.
 #include "rlang/SynHighlighterR.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <vector>
@@ -29,6 +32,47 @@ QByteArray mismatch(const QString& path, const QByteArray& actual)
     return "output differs from the golden file; actual written to " + path.toUtf8();
 }
 
+// The line-break forms each script is checked in: as stored, every CR LF made LF, every LF made
+// CR LF. A lone CR stays: it is a line break of its own. Applied to a styled text too, since the
+// "{Kind}" marks hold no line breaks.
+enum class Breaks { AsStored, Lf, CrLf };
+
+QByteArray withBreaks(QByteArray text, Breaks breaks)
+{
+    if (breaks == Breaks::AsStored)
+        return text;
+    text.replace("\r\n", "\n");
+    if (breaks == Breaks::CrLf)
+        text.replace("\n", "\r\n");
+    return text;
+}
+
+const char* breaksSuffix(Breaks breaks)
+{
+    switch (breaks) {
+    case Breaks::AsStored: return "";
+    case Breaks::Lf: return ".lf";
+    case Breaks::CrLf: return ".crlf";
+    }
+    return "";
+}
+
+QByteArray styledToken(const TSynRSyn& scanner)
+{
+    const std::string_view kind = tokenKindName(scanner.tokenKind());
+    const std::string_view text = scanner.token();
+    return '{' + QByteArray(kind.data(), qsizetype(kind.size())) + '}' + QByteArray(text.data(), qsizetype(text.size()));
+}
+
+QByteArray runLex(const QStringList& arguments)
+{
+    QProcess lex;
+    lex.start(QStringLiteral(KEST_BUILD_DIR "/bin/kest-lex"), arguments);
+    if (!lex.waitForFinished(60000) || lex.exitStatus() != QProcess::NormalExit || lex.exitCode() != 0)
+        return "kest-lex failed: " + lex.readAllStandardError();
+    return lex.readAllStandardOutput();
+}
+
 std::vector<QByteArray> splitLines(const QByteArray& text)
 {
     std::vector<QByteArray> lines;
@@ -42,13 +86,15 @@ std::vector<QByteArray> splitLines(const QByteArray& text)
 
 } // namespace
 
+Q_DECLARE_METATYPE(Breaks)
+
 class TestRGolden : public QObject {
     Q_OBJECT
 
 private slots:
-    void wholeFile_data() { addScripts(); }
+    void wholeFile_data() { addScriptsInEachBreakForm(); }
     void wholeFile();
-    void lineByLine_data() { addScripts(); }
+    void lineByLine_data() { addScriptsInEachBreakForm(); }
     void lineByLine();
     void tokensCoverEachLine_data() { addScripts(); }
     void tokensCoverEachLine();
@@ -58,6 +104,9 @@ private slots:
 
 private:
     static void addScripts();
+    static void addScriptsInEachBreakForm();
+
+    QTemporaryDir m_work;
 };
 
 void TestRGolden::addScripts()
@@ -69,42 +118,54 @@ void TestRGolden::addScripts()
         QTest::newRow(qPrintable(name)) << GoldenDir + '/' + name;
 }
 
+void TestRGolden::addScriptsInEachBreakForm()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<Breaks>("breaks");
+    const QStringList names = QDir(GoldenDir).entryList({QStringLiteral("*.R")}, QDir::Files, QDir::Name);
+    QVERIFY(!names.isEmpty());
+    for (const QString& name : names) {
+        QTest::addRow("%s as stored", qPrintable(name)) << GoldenDir + '/' + name << Breaks::AsStored;
+        QTest::addRow("%s LF", qPrintable(name)) << GoldenDir + '/' + name << Breaks::Lf;
+        QTest::addRow("%s CR LF", qPrintable(name)) << GoldenDir + '/' + name << Breaks::CrLf;
+    }
+}
+
 void TestRGolden::wholeFile()
 {
     QFETCH(QString, script);
-    QProcess lex;
-    lex.start(QStringLiteral(KEST_BUILD_DIR "/bin/kest-lex"), {script});
-    QVERIFY2(lex.waitForFinished(60000), "kest-lex did not finish");
-    QCOMPARE(lex.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(lex.exitCode(), 0);
-    const QByteArray actual = lex.readAllStandardOutput();
-    if (actual != readFile(script + ".tokens"))
-        QFAIL(mismatch(script + ".tokens.new", actual).constData());
+    QFETCH(Breaks, breaks);
+    QString input = script;
+    if (breaks != Breaks::AsStored) {
+        QVERIFY(m_work.isValid());
+        input = m_work.filePath(QFileInfo(script).fileName());
+        QFile copy(input);
+        QVERIFY(copy.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(copy.write(withBreaks(readFile(script), breaks)) >= 0);
+    }
+    const QByteArray actual = runLex({QStringLiteral("--styled"), input});
+    if (actual != withBreaks(readFile(script + ".styled"), breaks))
+        QFAIL(mismatch(script + breaksSuffix(breaks) + ".styled.new", actual).constData());
 }
 
 // Every line scanned on its own, from an exactly sized copy, gives the same tokens.
 void TestRGolden::lineByLine()
 {
     QFETCH(QString, script);
+    QFETCH(Breaks, breaks);
     QByteArray actual;
     int number = 0;
-    for (const QByteArray& line : splitLines(readFile(script))) {
-        ++number;
+    for (const QByteArray& line : splitLines(withBreaks(readFile(script), breaks))) {
         const std::vector<char> bytes(line.begin(), line.end());
         TSynRSyn scanner;
-        for (scanner.setLine(bytes.data(), bytes.size(), number);; scanner.next()) {
-            actual += QByteArray::number(scanner.lineNumber()) + ' ' + QByteArray::number(qulonglong(scanner.tokenPos()))
-                      + ' ' + QByteArray::number(qulonglong(scanner.tokenLength())) + ' '
-                      + QByteArray::number(int(scanner.tokenKind())) + '\n';
-            if (scanner.atLineEnd())
-                break;
-        }
+        for (scanner.setLine(bytes.data(), bytes.size(), ++number); !scanner.atLineEnd(); scanner.next())
+            actual += styledToken(scanner);
     }
-    if (actual != readFile(script + ".tokens"))
-        QFAIL(mismatch(script + ".lines.new", actual).constData());
+    if (actual != withBreaks(readFile(script + ".styled"), breaks))
+        QFAIL(mismatch(script + breaksSuffix(breaks) + ".lines.new", actual).constData());
 }
 
-// In the golden output itself, each line's tokens run from 0 to the line's end without gaps or
+// In kest-lex's numbered form, each line's tokens run from 0 to the line's end without gaps or
 // overlaps, and the line closes with one empty EndOfLine token.
 void TestRGolden::tokensCoverEachLine()
 {
@@ -113,7 +174,7 @@ void TestRGolden::tokensCoverEachLine()
     std::size_t line = 0;
     qulonglong next = 0;
     bool ended = true;
-    for (const QByteArray& record : readFile(script + ".tokens").split('\n')) {
+    for (const QByteArray& record : runLex({script}).split('\n')) {
         if (record.isEmpty())
             continue;
         const QList<QByteArray> fields = record.split(' ');

@@ -14,10 +14,6 @@ using namespace kest;
 
 namespace {
 
-constexpr std::array<const char*, RTokenKindCount> KindNames = {
-    "Comment", "Note", "Identifier", "Reserved1", "Reserved2", "Reserved3", "EndOfLine", "Number",
-    "Float", "Complex", "Space", "String", "Operator", "Symbol", "Invalid"};
-
 QByteArray printable(std::string_view text)
 {
     QByteArray out;
@@ -46,7 +42,8 @@ QByteArray scan(const QByteArray& line)
     for (scanner.setLine(bytes.data(), bytes.size()); !scanner.atLineEnd(); scanner.next()) {
         if (!out.isEmpty())
             out += ' ';
-        out += KindNames[static_cast<int>(scanner.tokenKind())] + ("(" + printable(scanner.token()) + ")");
+        const std::string_view kind = tokenKindName(scanner.tokenKind());
+        out += QByteArray(kind.data(), qsizetype(kind.size())) + "(" + printable(scanner.token()) + ")";
     }
     if (scanner.tokenPos() != bytes.size() || scanner.tokenLength() != 0 || scanner.range() != 0)
         out += " <bad EndOfLine>";
