@@ -12,6 +12,10 @@
 # Every library writes its sources and declared dependencies to <build>/kest-deps/<name>.txt,
 # which scripts/check-deps compares with the includes of those sources.
 
+# Manifests of libraries that no longer exist must not linger from an earlier configure.
+file(REMOVE_RECURSE ${CMAKE_BINARY_DIR}/kest-deps)
+file(WRITE ${CMAKE_BINARY_DIR}/kest-deps/source-root "${PROJECT_SOURCE_DIR}")
+
 # Headers that stop a compile when a module the target may not use is included. Every header of
 # a Qt module includes <QtModule/qtmoduleglobal.h>, and every QScintilla header <Qsci/qsciglobal.h>;
 # a folder searched before the system ones with a stand-in for that one header catches both
