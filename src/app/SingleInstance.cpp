@@ -131,8 +131,9 @@ QString instanceFolder(QString* error)
         return refuse(QStringLiteral("is not a folder"));
     if (info.st_uid != getuid())
         return refuse(QStringLiteral("belongs to another user (uid %1)").arg(info.st_uid));
-    if ((info.st_mode & 0777) != 0700 && ::chmod(name.constData(), 0700) != 0)
-        return refuse(QStringLiteral("cannot be made private: %1").arg(systemError(errno)));
+    // Made here with mode 0700; another mode means others may have put files in it meanwhile.
+    if ((info.st_mode & 0777) != 0700)
+        return refuse(QStringLiteral("is open to other users (mode %1)").arg(info.st_mode & 0777, 3, 8, QChar('0')));
     return folder;
 }
 
@@ -202,7 +203,10 @@ HandOverResult handOverTo(const QString& socketPath, const QStringList& entries,
     if (!readReply(socket, buffer, reply, waiting) || reply != "ok")
         return HandOverResult::NoAnswer;
     for (const QString& entry : entries) {
-        socket.write(frame("1025 " + entry.toUtf8()));
+        const QByteArray message = "1025 " + entry.toUtf8();
+        if (message.size() > MaxFrame)
+            continue; // longer than any path; the instance would end the connection, and the retry would too
+        socket.write(frame(message));
         if (!readReply(socket, buffer, reply, waiting) || reply != "ok")
             return HandOverResult::NoAnswer;
     }

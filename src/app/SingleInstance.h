@@ -32,7 +32,8 @@ inline constexpr int SlowInstanceMs = 10000;
 
 // The folder of this user's instance socket: $XDG_RUNTIME_DIR when it is a folder of the user's
 // own with mode 0700, otherwise "kest-r-<uid>" in the temp folder, created with mode 0700. Empty,
-// with the reason in *error, when that folder belongs to someone else or is no plain folder.
+// with the reason in *error, when that folder belongs to someone else, is open to others or is
+// no plain folder.
 QString instanceFolder(QString* error = nullptr);
 
 // The socket of this user on this desktop; empty (with *error) when there is no private folder.

@@ -372,7 +372,7 @@ void TestSingleInstance::privateFolder_data()
     QTest::newRow("runtime folder of another user") << "stranger's" << "none" << "fallback";
     QTest::newRow("runtime folder open to others") << "open" << "none" << "fallback";
     QTest::newRow("fallback of another user") << "unset" << "stranger's" << "refused";
-    QTest::newRow("fallback open to others is made private") << "unset" << "open" << "fallback";
+    QTest::newRow("fallback open to others") << "unset" << "open" << "refused";
     QTest::newRow("fallback is a symbolic link") << "unset" << "link" << "refused";
 }
 
