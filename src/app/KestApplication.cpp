@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QDir>
 
+#include <cstdio>
+
 namespace kest {
 namespace {
 
@@ -39,13 +41,28 @@ bool hasOptions(int argc, char** argv)
 
 int runKestR(int argc, char** argv)
 {
+    // Whoever holds the instance lock is the instance; every other start hands its files over.
+    QString folderProblem;
+    const QString socketPath = instanceSocketPath(&folderProblem);
+    InstanceLock lock(socketPath);
+    const auto tell = [](const QString& text) { std::fprintf(stderr, "%s\n", qPrintable(text)); };
+    const auto role = [&](const QStringList& startupFiles) {
+        if (socketPath.isEmpty()) {
+            tell(folderProblem);
+            return StartRole::Alone;
+        }
+        return claimOrHandOver(socketPath, lock, startupFiles, tell);
+    };
+
     // A running instance takes the files and comes to the front; this process ends. Asked
     // before the GUI starts where the arguments allow: connecting to the display, and the font
     // set-up that Qt runs when it disconnects, would take most of the time of a second start.
     const bool optionsGiven = hasOptions(argc, argv);
+    StartRole started = StartRole::First;
     if (!optionsGiven) {
         QCoreApplication handOver(argc, argv);
-        if (handOverToRunningInstance(startupFilesOf(QCoreApplication::arguments())))
+        started = role(startupFilesOf(QCoreApplication::arguments()));
+        if (started == StartRole::HandedOver)
             return 0;
     }
 
@@ -55,14 +72,11 @@ int runKestR(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("kest-r"));
 
     const QStringList startupFiles = startupFilesOf(QApplication::arguments());
-    if (optionsGiven && handOverToRunningInstance(startupFiles))
-        return 0;
-    InstanceServer server;
-    if (!server.listen()) {
-        if (handOverToRunningInstance(startupFiles))
+    if (optionsGiven) {
+        started = role(startupFiles);
+        if (started == StartRole::HandedOver)
             return 0;
     }
-
     const QString bitmap = installFolder() + "res/Kest-R_Logo.bmp";
     TfrmOpening splash(bitmap);
     if (!splash.loaded()) {
@@ -88,8 +102,13 @@ int runKestR(int argc, char** argv)
     SettingsStore store(dataFolder());
     TfrmKestMain main(store, syn);
     main.setStatusText(3, QString());
+    // Listening only now: a second start meanwhile waits for the lock's holder instead of having
+    // its files acknowledged before there is a window to open them in.
+    InstanceServer server;
     server.onOpenEntry = [&main](const QString& entry) { main.openStartupEntry(entry); };
     server.onRestore = [&main] { main.bringToFront(); };
+    if (started == StartRole::First && !server.listen(socketPath))
+        tell(QStringLiteral("Kest-R cannot listen on %1; a second start will not find this one.").arg(socketPath));
 
     main.show();
     for (const QString& entry : std::as_const(startupFiles))

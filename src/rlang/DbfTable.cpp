@@ -401,11 +401,11 @@ bool DbfTable::readFile(int fd, const QString& keyField)
     std::swap(m_records, records);
     std::vector<int> order = m_order;
     rebuildOrder();
-    for (size_t i = 1; i < m_order.size(); ++i) {
+    for (size_t i = 0; i < m_order.size(); ++i) {
         const QByteArray key = keyOf(m_records[size_t(m_order[i])]);
-        if (key == keyOf(m_records[size_t(m_order[i - 1])])) {
+        if ((i > 0 && key == keyOf(m_records[size_t(m_order[i - 1])])) || rowOfKey(sameTextAs(key)) >= 0) {
             const QString reason = damaged.arg(QStringLiteral("the value \"%1\" appears twice in the unique field %2")
-                                                   .arg(QString::fromUtf8(key), m_fields[size_t(m_keyField)].name));
+                                                   .arg(textOf(key), m_fields[size_t(m_keyField)].name));
             std::swap(m_fields, fields);
             std::swap(m_offsets, offsets);
             std::swap(m_keyField, keyIndex);
@@ -448,12 +448,46 @@ int DbfTable::fieldIndex(const QString& name) const
     return -1;
 }
 
+namespace {
+bool isUtf8(const QByteArray& bytes, QString* text = nullptr)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString decoded = utf8(bytes);
+    if (text)
+        *text = std::move(decoded);
+    return !utf8.hasError();
+}
+} // namespace
+
+QString DbfTable::textOf(const QByteArray& bytes)
+{
+    QString text;
+    return isUtf8(bytes, &text) ? text : QString::fromLatin1(bytes);
+}
+
+QByteArray DbfTable::sameTextAs(const QByteArray& bytes)
+{
+    QString text;
+    if (!isUtf8(bytes, &text))
+        return QString::fromLatin1(bytes).toUtf8();
+    for (QChar c : std::as_const(text))
+        if (c.unicode() > 0xFF)
+            return QByteArray();
+    const QByteArray latin1 = text.toLatin1();
+    return latin1 != bytes && !isUtf8(latin1) ? latin1 : QByteArray();
+}
+
 QString DbfTable::decode(const QByteArray& record, int field) const
 {
-    const QByteArray raw = trimmedRight(record.constData() + m_offsets[size_t(field)], m_fields[size_t(field)].width);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8(raw);
-    return utf8.hasError() ? QString::fromLatin1(raw) : text;
+    return textOf(trimmedRight(record.constData() + m_offsets[size_t(field)], m_fields[size_t(field)].width));
+}
+
+int DbfTable::rowOfKey(const QByteArray& key) const
+{
+    if (key.isEmpty())
+        return -1;
+    const int row = lowerBound(key);
+    return row < rowCount() && keyOf(m_records[size_t(m_order[size_t(row)])]) == key ? row : -1;
 }
 
 QByteArray DbfTable::keyOf(const QByteArray& record) const
@@ -517,17 +551,23 @@ int DbfTable::findKey(const QString& key) const
     if (!isOpen())
         return -1;
     const QByteArray wanted = key.toUtf8();
-    const int row = lowerBound(wanted);
-    return row < rowCount() && keyOf(m_records[size_t(m_order[size_t(row)])]) == wanted ? row : -1;
+    const int row = rowOfKey(wanted);
+    return row >= 0 ? row : rowOfKey(sameTextAs(wanted));
 }
 
 int DbfTable::findPrefix(const QString& prefix) const
 {
     if (!isOpen())
         return -1;
+    const auto firstWith = [this](const QByteArray& wanted) {
+        const int row = lowerBound(wanted);
+        return row < rowCount() && keyOf(m_records[size_t(m_order[size_t(row)])]).startsWith(wanted) ? row : -1;
+    };
     const QByteArray wanted = prefix.toUtf8();
-    const int row = lowerBound(wanted);
-    return row < rowCount() && keyOf(m_records[size_t(m_order[size_t(row)])]).startsWith(wanted) ? row : -1;
+    const int utf8Row = firstWith(wanted);
+    const QByteArray latin1 = sameTextAs(wanted);
+    const int latin1Row = latin1.isEmpty() ? -1 : firstWith(latin1);
+    return utf8Row < 0 ? latin1Row : latin1Row < 0 ? utf8Row : qMin(utf8Row, latin1Row);
 }
 
 bool DbfTable::append(const QStringList& values)
@@ -618,10 +658,13 @@ bool DbfTable::post()
     const QByteArray key = keyOf(record);
     if (key.isEmpty())
         return fail(QStringLiteral("Field %1 must have a value.").arg(keyName));
-    const int row = lowerBound(key);
-    if (row < rowCount() && m_order[size_t(row)] != m_editRecord && keyOf(m_records[size_t(m_order[size_t(row)])]) == key)
-        return fail(QStringLiteral("Key violation: the value \"%1\" is in field %2 already, which must be unique.")
-                        .arg(QString::fromUtf8(key), keyName));
+    // A key that shows as the same text as another, in its other encoding, counts as the same.
+    for (const QByteArray& form : {key, sameTextAs(key)}) {
+        const int row = rowOfKey(form);
+        if (row >= 0 && m_order[size_t(row)] != m_editRecord)
+            return fail(QStringLiteral("Key violation: the value \"%1\" is in field %2 already, which must be unique.")
+                            .arg(textOf(key), keyName));
+    }
 
     std::vector<QByteArray> records = m_records;
     int written = m_editRecord;

@@ -33,7 +33,9 @@ struct DbfField {
 //
 // The live records are kept in the order of one key field, compared byte by byte without the
 // trailing blanks; key values are unique among live records and never empty (post() refuses
-// otherwise). Deleted records stay in the file, out of the order, until pack().
+// otherwise). Two keys that show as the same text (one in UTF-8, one in Latin-1) count as the same
+// key, and a key is found by the text it shows. Deleted records stay in the file, out of the
+// order, until pack().
 //
 // Like a data-set cursor it has a current record and a state: Browse, or Insert/Edit with a
 // pending record that post() writes and cancel() drops.
@@ -134,6 +136,11 @@ private:
     QByteArray keyOf(const QByteArray& record) const;
     QByteArray encodePending(QString* error) const;
     QString decode(const QByteArray& record, int field) const;
+    // A stored text as shown: UTF-8, or Latin-1 where the bytes are not UTF-8.
+    static QString textOf(const QByteArray& bytes);
+    // The other bytes that show as the same text (UTF-8 for Latin-1 and back); empty when none.
+    static QByteArray sameTextAs(const QByteArray& bytes);
+    int rowOfKey(const QByteArray& key) const;  // the live row with exactly these key bytes, or -1
     void rebuildOrder();
     int rowOfRecord(int record) const;
     int lowerBound(const QByteArray& key) const;

@@ -434,6 +434,32 @@ private slots:
         QCOMPARE(after.mid(headerLength + 15, 15), rawRecord("b", "old", '*'));
     }
 
+    void keysThatAreNotUtf8()
+    {
+        RawTable raw;
+        raw.records = {rawRecord("caf\xE9", "fr"), rawRecord("a", ""), rawRecord("\xFC" "ber", "de")};
+        writeAll(m_path, raw.bytes());
+        DbfTable table;
+        QVERIFY2(table.open(m_path, "FUN"), qPrintable(table.errorString()));
+        // Every key is found by the text it shows.
+        for (int row = 0; row < table.rowCount(); ++row)
+            QCOMPARE(table.findKey(table.value(row, table.keyField())), row);
+        QCOMPARE(table.value(table.findPrefix(QString::fromUtf8("caf\xC3\xA9")), 1), QStringLiteral("fr"));
+        QCOMPARE(table.value(table.findPrefix(QString::fromUtf8("\xC3\xBC")), 1), QStringLiteral("de"));
+        // The same text in UTF-8 is the same key.
+        QVERIFY(!addRecord(table, {QString::fromUtf8("caf\xC3\xA9"), "x"}));
+        QVERIFY2(table.errorString().contains("Key violation"), qPrintable(table.errorString()));
+        table.cancel();
+        QCOMPARE(table.rowCount(), 3);
+
+        // A file with both forms would show one key twice.
+        raw.records << rawRecord("caf\xC3\xA9", "utf8");
+        writeAll(m_path, raw.bytes());
+        DbfTable twins;
+        QVERIFY(!twins.open(m_path, "FUN"));
+        QVERIFY2(twins.errorString().contains("appears twice"), qPrintable(twins.errorString()));
+    }
+
     void damagedFilesAreRefused_data()
     {
         QTest::addColumn<QByteArray>("bytes");

@@ -291,6 +291,25 @@ private slots:
         QVERIFY(QFile::remove(unreachable));
     }
 
+    void silentConnectionsDoNotHoldTheSession()
+    {
+        // Anyone on this machine may connect to the port: more connections than the session
+        // serves at once, none of which ever sends the token.
+        const QList<TipServer::Endpoint> servers = TipServer::liveServers();
+        QVERIFY(!servers.isEmpty());
+        std::vector<std::unique_ptr<QTcpSocket>> silent;
+        for (int i = 0; i < 20; ++i) {
+            silent.push_back(std::make_unique<QTcpSocket>());
+            silent.back()->connectToHost(QHostAddress::LocalHost, servers.first().port);
+            QVERIFY(silent.back()->waitForConnected(AnswerMs));
+        }
+        // Dropped well before the ten seconds an authorised connection may stay idle.
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(silent.begin(), silent.end(),
+                                             [](const auto& s) { return s->state() == QAbstractSocket::UnconnectedState; }),
+                                 5000);
+        QCOMPARE(askSession("kestUserFn").value_or("no answer"), QStringLiteral("alpha, beta = c(1, 2), ... [.GlobalEnv]"));
+    }
+
     void busySessionFallsBackInTime()
     {
         // Compiled code and system calls hold R's event loop; Sys.sleep and R loops do not.

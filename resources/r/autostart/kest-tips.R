@@ -20,7 +20,8 @@
 #     editor: EXECUTE [guiCallTip {<name>} NULL TRUE 300 TRUE]
 #     editor: REQUEST CorvantaR_CallTip
 #     server: TIP <parameters> [<where the function was found>]
-# and then the server closes the connection. An unknown name, or a name that is no function,
+# and then the server closes the connection. A connection that has not sent the token within a
+# second is closed, so connections of other local users cannot keep the editor's out for long. An unknown name, or a name that is no function,
 # gets a bare "TIP". A wrong token, any other command, or a name that is not a syntactic R name
 # ends the connection with "ERROR <reason>". Nothing received is evaluated: the name is only
 # looked up on the search path, and the function's formals are formatted as text.
@@ -43,6 +44,7 @@ local({
 
     maxLine <- 4096L        # bytes a request line may have
     maxAnswer <- 8000L      # characters of an answer, location included
+    authMs <- 1000L         # a connection that has not given the token is dropped after this
     idleMs <- 10000L        # a connection that asks nothing is dropped after this
     maxConnections <- 16L   # connections open at once; more are turned away
     commandPattern <- "^\\[guiCallTip \\{([^{}]*)\\} NULL TRUE 300 TRUE\\]$"
@@ -153,6 +155,7 @@ local({
             if (!identical(line, paste("AUTH", server$token)))
                 return(finish(chan, "ERROR token"))
             state$authorised <- TRUE
+            tcl("kest_tips_authorised", chan)
         } else if (startsWith(line, "EXECUTE ")) {
             command <- substring(line, 9L)
             found <- regmatches(command, regexec(commandPattern, command, perl = TRUE))[[1L]]
@@ -206,6 +209,10 @@ local({
         "  fileevent $chan readable [list kest_tips_readable $chan]",
         "  set ::kest_tips_timer($chan) [after %d [list kest_tips_expire $chan]]",
         "}",
+        "proc kest_tips_authorised {chan} {",
+        "  if {[info exists ::kest_tips_timer($chan)]} { after cancel $::kest_tips_timer($chan) }",
+        "  set ::kest_tips_timer($chan) [after %d [list kest_tips_expire $chan]]",
+        "}",
         "proc kest_tips_close {chan} {",
         "  if {[info exists ::kest_tips_timer($chan)]} { after cancel $::kest_tips_timer($chan); unset ::kest_tips_timer($chan) }",
         "  catch {close $chan}",
@@ -218,7 +225,7 @@ local({
         "proc kest_tips_expire {chan} {",
         "  unset -nocomplain ::kest_tips_timer($chan)",
         "  %s $chan eof {}",
-        "}", sep = "\n"), maxConnections, idleMs, call, call, maxLine, call, call))
+        "}", sep = "\n"), maxConnections, authMs, idleMs, call, call, maxLine, call, call))
 
     opened <- tryCatch(tcltk::tclvalue(tcltk::.Tcl("socket -server kest_tips_accept -myaddr 127.0.0.1 0")),
                        error = function(e) "")
