@@ -17,6 +17,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -316,15 +317,16 @@ void TestEditorKeysDesktop::typingAfterADialog()
     QFETCH(QString, keys);
     QFETCH(bool, untitled);
     QFETCH(bool, withMouse);
-    TfrmEditor* document = nullptr;
+    TfrmEditor* opened = nullptr;
     if (untitled) {
         m_main->newDocument();
-        document = m_main->activeDocument();
+        opened = m_main->activeDocument();
     } else {
-        document = openDocument(QStringLiteral("typing.r"), "ab\n");
+        opened = openDocument(QStringLiteral("typing.r"), "ab\n");
     }
-    QVERIFY(document);
-    EditorView* view = document->synEditor();
+    QVERIFY(opened);
+    const QPointer<TfrmEditor> document = opened;
+    const QPointer<EditorView> view = opened->synEditor();
     focusDocument(document);
     // Modified first, so a close would have to ask.
     type({QStringLiteral("type"), QStringLiteral("q")});
@@ -338,11 +340,14 @@ void TestEditorKeysDesktop::typingAfterADialog()
     QTRY_COMPARE_WITH_TIMEOUT(m_dialogCloser.state(), QProcess::NotRunning, kTimeoutMs);
     focusDocument(document);
 
-    type({QStringLiteral("type"), QStringLiteral("w")});
-    QTRY_COMPARE_WITH_TIMEOUT(view->bytes(), QByteArray(before).insert(1, 'w'), kTimeoutMs);
+    // The x comes after the release of w: once it is in, that release has been served.
+    type({QStringLiteral("type"), QStringLiteral("wx")});
+    const QByteArray expected = QByteArray(before).insert(1, "wx");
+    QTRY_VERIFY_WITH_TIMEOUT(!view || view->bytes() == expected, kTimeoutMs);
     QVERIFY2(m_questions.isEmpty(), qPrintable(m_questions.join('|')));
+    QVERIFY2(document, "the document was closed");
     QCOMPARE(m_main->documents().size(), 1);
-    QCOMPARE(m_main->activeDocument(), document);
+    QCOMPARE(m_main->activeDocument(), document.data());
 }
 
 QTEST_MAIN(TestEditorKeysDesktop)
