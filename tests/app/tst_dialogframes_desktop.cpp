@@ -102,6 +102,13 @@ void TestDialogFramesDesktop::initTestCase()
     m_parent = std::make_unique<QWidget>();
     m_parent->setWindowTitle(QStringLiteral("owner"));
     m_parent->resize(300, 200);
+    m_parent->show();
+    // A window manager that has only just started now and then leaves the first window it is
+    // asked to map unmapped for good; mapped again, the window is taken in at once.
+    if (m_managed && !QTest::qWaitFor([&] { return m_parent->windowHandle()->isExposed(); }, 5000)) {
+        m_parent->hide();
+        m_parent->show();
+    }
     m_parentHandle = showAndWait(*m_parent);
     QVERIFY(m_parentHandle);
 }
