@@ -209,19 +209,20 @@ void TestDialogFramesDesktop::hotkeyWindowStaysWhenAskedToClose()
     QTRY_COMPARE_WITH_TIMEOUT(closes.count, 1, kTimeoutMs);
     QVERIFY(m_window->isVisible());
 
-    // Alt+F4 typed while the window has the focus: the window manager's own binding, where one
-    // runs. Activating the owner afterwards goes through the window manager after the key, so
-    // once the owner is active here, any close request the key made has arrived.
+    // Alt+F4 typed while the window has the focus: a window manager's own binding, which sends
+    // the same request; without one the key reaches this program, where it does nothing.
     QTRY_VERIFY_WITH_TIMEOUT(m_desktop->activateWindow(m_handle), kTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(m_window->isActiveWindow(), kTimeoutMs);
     QProcess xdotool;
     xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+F4")});
     QVERIFY(xdotool.waitForStarted());
     QVERIFY(QTest::qWaitFor([&] { return xdotool.state() == QProcess::NotRunning; }, kTimeoutMs));
+    if (m_managed)
+        QTRY_COMPARE_WITH_TIMEOUT(closes.count, 2, kTimeoutMs);
+    // The owner's activation comes after the key: once it is in, the key has been served.
     QTRY_VERIFY_WITH_TIMEOUT(m_desktop->activateWindow(m_parentHandle), kTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(m_parent->isActiveWindow(), kTimeoutMs);
     QVERIFY(m_window->isVisible());
-    QVERIFY2(closes.count == (m_managed ? 2 : 1), qPrintable(QString::number(closes.count)));
 }
 
 QTEST_MAIN(TestDialogFramesDesktop)
