@@ -9,6 +9,7 @@
 #include "base/AtomicFile.h"
 #include "base/Folders.h"
 #include "base/Icons.h"
+#include "base/KeypadShortcuts.h"
 #include "base/MessageBox.h"
 #include "base/ScreenPlace.h"
 #include "base/WinColor.h"
@@ -69,6 +70,7 @@ TfrmKestMain::TfrmKestMain(SettingsStore& store, TdmSyn& syn, QWidget* parent)
     createToolPanel();
 
     createActions();
+    new KeypadShortcuts(this);
     connectEditingCommands();
     createMenus();
     createToolBars();

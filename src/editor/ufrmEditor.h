@@ -95,10 +95,6 @@ public:
 
     DocumentHost& host() const { return m_host; }
 
-    // Keyboard (ufrmEditorKeys.cpp). One flag for all document windows: set while a key
-    // combination with Ctrl as its only modifier is pressed, cleared by the next key release in
-    // a document window.
-    static inline bool CtrlHeld = false;
     // The drop handler of the primary view for drags from the project tree or the file browser.
     void DropFromToolPanel();
 
@@ -207,6 +203,13 @@ private:
     bool m_closeGranted = false;
 
     TfrmConfirmReplace* m_confirm = nullptr;       // one question box per replace run
+
+    // Keyboard (ufrmEditorKeys.cpp): the key of the last press in this window whose own
+    // modifiers were exactly Ctrl, until that key is released; 0 when none. Ctrl+W closes on
+    // the release of W (the release of Ctrl may come first). Any later press replaces it, so a
+    // release that went to a dialog leaves nothing behind.
+    int m_ctrlChordKey = 0;
+
     std::optional<Utf8Text> m_searchCache;         // decoded text of the last search
     const EditorView* m_searchCacheView = nullptr;
     quint64 m_searchCacheCount = 0;

@@ -136,26 +136,24 @@ bool TfrmEditor::bulkEdit(const std::function<bool()>& edit)
 
 bool TfrmEditor::handleKeyPress(EditorView* view, QKeyEvent* e)
 {
+    // Only this event's own modifiers count: the release of an earlier Ctrl key may have gone
+    // to a dialog, or come before the release of the key pressed with it.
     const Qt::KeyboardModifiers mods = ruleModifiers(e);
     const int vk = vkFromQtKey(e->key(), e->modifiers());
     const bool keypad = e->modifiers().testFlag(Qt::KeypadModifier);
     const bool ctrl = mods == Qt::ControlModifier;
     const bool writable = !view->isReadOnly();
-
-    // The window sees the key first.
-    if (ctrl)
-        CtrlHeld = true;
+    if (!e->isAutoRepeat())
+        m_ctrlChordKey = ctrl ? vk : 0;
 
     // A read-only document is never marked modified by a key: nothing of it changes, and a
     // modified read-only document could not be closed.
     if (vk == VkInsert && mods == Qt::ShiftModifier) {
         if (writable)
             MarkModified();
-    } else if (mods != Qt::AltModifier && marksModified(vk) && !CtrlHeld && writable) {
+    } else if (mods != Qt::AltModifier && !mods.testFlag(Qt::ControlModifier) && marksModified(vk) && writable) {
         MarkModified();
     }
-    if (ctrl)
-        CtrlHeld = true;
 
     bool handled = false;
     if (ctrl && keypad && (vk == VkAdd || vk == VkSubtract)) {
@@ -190,10 +188,11 @@ bool TfrmEditor::handleKeyPress(EditorView* view, QKeyEvent* e)
 
 bool TfrmEditor::handleKeyRelease(EditorView*, QKeyEvent* e)
 {
-    if (!CtrlHeld)
+    const int vk = vkFromQtKey(e->key(), e->modifiers());
+    if (e->isAutoRepeat() || vk == 0 || vk != m_ctrlChordKey)
         return false;
-    CtrlHeld = false;
-    if (vkFromQtKey(e->key(), e->modifiers()) != 'W')
+    m_ctrlChordKey = 0;
+    if (vk != 'W')
         return false;
     command("menFileClose")->trigger(); // the close question applies
     return true;

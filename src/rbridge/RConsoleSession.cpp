@@ -69,15 +69,26 @@ void RConsoleSession::pause(int ms)
     m_wait(ms);
 }
 
-void RConsoleSession::paste(int pauseMs)
+bool RConsoleSession::pasteKey()
 {
     const bool offered = m_clipboard.offerForPaste();
     sendKeys(QStringLiteral("^v"));
-    pause(pauseMs);
-    // A console that has not fetched the text yet would paste what the restore puts back, after
-    // the Enter that follows: give it the time it needs.
+    return offered;
+}
+
+void RConsoleSession::waitForPasteFetch(bool offered)
+{
+    // The console asks this program for the text after the key, in its own time: one that has
+    // not fetched it yet would paste what the restore puts back, after the Enter that follows.
     if (offered && m_pasteFetchTimeoutMs > 0 && !m_clipboard.pasteFetched())
         platform::waitWithoutInput([this] { return m_clipboard.pasteFetched(); }, m_pasteFetchTimeoutMs);
+}
+
+void RConsoleSession::paste(int pauseMs)
+{
+    const bool offered = pasteKey();
+    pause(pauseMs);
+    waitForPasteFetch(offered);
 }
 
 QString RConsoleSession::printScript(const QString& word)
@@ -142,7 +153,8 @@ RConsoleSession::Selection RConsoleSession::selectionOf(const EditorView& view)
     return {view.SendScintilla(Sci::SCI_GETANCHOR), view.SendScintilla(Sci::SCI_GETCURRENTPOS)};
 }
 
-bool RConsoleSession::pasteAndRun(EditorView& view, Selection before, int corvantaPauseMs, int otherPauseMs)
+bool RConsoleSession::pasteAndRun(EditorView& view, Selection before, int corvantaPauseMs, int otherPauseMs,
+                                  PauseAt pauseAt)
 {
     if (!FocusConsole()) {
         m_clipboard.RestoreClipboard();
@@ -150,10 +162,17 @@ bool RConsoleSession::pasteAndRun(EditorView& view, Selection before, int corvan
         return false;
     }
     sendKeys(QStringLiteral("^u"));
-    // The console asks this program for the pasted text after the key: the pause comes before
-    // Enter, which would otherwise overtake the text.
-    paste(isCorvanta() ? corvantaPauseMs : otherPauseMs);
-    sendKeys(QStringLiteral("{ENTER}"));
+    const int pauseMs = isCorvanta() ? corvantaPauseMs : otherPauseMs;
+    if (pauseAt == PauseAt::BeforeEnter) {
+        paste(pauseMs);
+        sendKeys(QStringLiteral("{ENTER}"));
+    } else {
+        // Enter follows the paste at once; only the fetch, where the console fetches, comes
+        // between them, so that Enter does not overtake the text.
+        waitForPasteFetch(pasteKey());
+        sendKeys(QStringLiteral("{ENTER}"));
+        pause(pauseMs);
+    }
     m_clipboard.RestoreClipboard();
     return true;
 }
@@ -240,7 +259,7 @@ void RConsoleSession::SendLinesToEndPage(RDocument& document)
         return;
     }
     putCaretAtLineStart(*view, caretLineNumber(*view));
-    pasteAndRun(*view, before, 200, 50);
+    pasteAndRun(*view, before, 200, 50, PauseAt::BeforeRestore);
 }
 
 void RConsoleSession::sendCursorPart(RDocument& document, bool toEnd)

@@ -82,16 +82,24 @@ private:
     enum class Paste { Selection, All, LineEnd, LineStart };
     void sendKeys(const QString& script);
     void pause(int ms);
-    // Ctrl+V, then the pause, then (on a desktop that fetches) the wait for the fetch.
+    // Ctrl+V with the clipboard's text offered so that its fetch is seen; false when there was
+    // no text to offer.
+    bool pasteKey();
+    // On a desktop whose consoles fetch the pasted text from us: waits until the console has.
+    void waitForPasteFetch(bool offered);
+    // Ctrl+V, then the pause, then the wait for the fetch.
     void paste(int pauseMs);
-    // The common tail of the paste commands: focus, Ctrl+U, Ctrl+V, pause, Enter, clipboard
-    // back. When the console cannot be focused the view gets its selection of `before` back.
+    // The common tail of the paste commands: focus, Ctrl+U, Ctrl+V, Enter, clipboard back, with
+    // the command's pause before Enter or before the clipboard comes back. When the console
+    // cannot be focused the view gets its selection of `before` back.
     struct Selection {
         long anchor = 0;
         long caret = 0;
     };
+    enum class PauseAt { BeforeEnter, BeforeRestore };
     static Selection selectionOf(const EditorView& view);
-    bool pasteAndRun(EditorView& view, Selection before, int corvantaPauseMs, int otherPauseMs);
+    bool pasteAndRun(EditorView& view, Selection before, int corvantaPauseMs, int otherPauseMs,
+                     PauseAt pauseAt = PauseAt::BeforeEnter);
     void sendCursorPart(RDocument& document, bool toEnd);
     void typeExpression(const QString& script);
     void wordCommand(RDocument& document, QString (*script)(const QString&));

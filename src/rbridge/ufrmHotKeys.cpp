@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -67,7 +68,9 @@ TfrmHotKeys::TfrmHotKeys(platform::GlobalHotkeys& hotkeys, const QString& iniPat
 {
     setObjectName("frmHotKeys");
     setWindowTitle(QStringLiteral("Kest-R hotkeys"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    // No close button: on X11 the window manager's close button and its Alt+F4 send one and the
+    // same request, which this window refuses (see closeEvent); OK hides the window.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
     setModal(false);
     buildControls();
     readHotKeys(iniPath);
@@ -348,6 +351,17 @@ void TfrmHotKeys::showEvent(QShowEvent* event)
     m_centred = true;
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
+}
+
+void TfrmHotKeys::closeEvent(QCloseEvent* event)
+{
+    // A close the desktop asks for (a window manager's Alt+F4) does nothing, as Alt+F4 does
+    // nowhere in the program; the program's own closes go through.
+    if (event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 bool TfrmHotKeys::eventFilter(QObject* watched, QEvent* event)

@@ -11,12 +11,13 @@ using namespace kest::testkit;
 class TestEditorKeys : public QObject {
     Q_OBJECT
 private slots:
-    void init() { TfrmEditor::CtrlHeld = false; }
     void keysMarkModified_data();
     void keysMarkModified();
     void keypadInsertions_data();
     void keypadInsertions();
     void ctrlWClosesAfterTheQuestion();
+    void ctrlWReleaseOrder_data();
+    void ctrlWReleaseOrder();
     void tipPanelsClearedByOrdinaryKeys_data();
     void tipPanelsClearedByOrdinaryKeys();
     void gutterClickSelectsTheLine();
@@ -64,7 +65,6 @@ void TestEditorKeys::keysMarkModified()
     QTest::keyClick(doc->synEditor(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(doc->isModified(), modified);
     QCOMPARE(doc->windowTitle().endsWith('*'), modified);
-    QVERIFY(!TfrmEditor::CtrlHeld); // the key's release cleared it
 }
 
 void TestEditorKeys::keypadInsertions_data()
@@ -128,6 +128,42 @@ void TestEditorKeys::ctrlWClosesAfterTheQuestion()
     QTest::keyRelease(other->synEditor(), Qt::Key_Control);
     QTest::keyRelease(other->synEditor(), Qt::Key_W);
     QCOMPARE(frame.main()->documents().size(), 1);
+}
+
+void TestEditorKeys::ctrlWReleaseOrder_data()
+{
+    // Each step presses or releases a key, the event carrying the modifiers named with it.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("Ctrl let go before W") << QStringList{"press Ctrl", "press Ctrl+W", "release Ctrl", "release W"}
+                                          << true;
+    QTest::newRow("W let go before Ctrl") << QStringList{"press Ctrl", "press Ctrl+W", "release Ctrl+W", "release Ctrl"}
+                                          << true;
+    // A dialog that a Ctrl key opened took both releases; then a plain w is typed.
+    QTest::newRow("plain w after a Ctrl key whose releases were lost")
+        << QStringList{"press Ctrl", "press Ctrl+Left", "press W", "release W"} << false;
+    QTest::newRow("Ctrl+Shift+W") << QStringList{"press Ctrl", "press Ctrl+Shift+W", "release Ctrl+Shift+W"} << false;
+}
+
+void TestEditorKeys::ctrlWReleaseOrder()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(bool, closes);
+    Frame frame(m_syn);
+    TfrmEditor* doc = frame.open("order.r", "x\n");
+    Answers answers;
+    for (const QString& step : std::as_const(steps)) {
+        const QString keys = step.section(' ', 1);
+        const QKeyCombination combination = keys == "Ctrl" ? QKeyCombination(Qt::ControlModifier, Qt::Key_Control)
+                                                           : QKeySequence::fromString(keys)[0];
+        if (step.startsWith("press"))
+            QTest::keyPress(doc->synEditor(), combination.key(), combination.keyboardModifiers());
+        else
+            QTest::keyRelease(doc->synEditor(), combination.key(), combination.keyboardModifiers());
+    }
+    QCoreApplication::processEvents();
+    QTRY_COMPARE(frame.main()->documents().size(), closes ? 0 : 1);
+    QVERIFY(answers.seen.isEmpty());
 }
 
 void TestEditorKeys::tipPanelsClearedByOrdinaryKeys_data()

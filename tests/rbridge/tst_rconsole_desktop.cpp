@@ -236,6 +236,10 @@ void TestRConsoleDesktop::sendCommands_data()
     QTest::newRow("lines to end page") << "TBRSendLineToEndPage"
                                        << QByteArray("stop(\"not this\")\np <- \"page\"\nwriteLines(p, \"out.txt\")\n")
                                        << none << QPoint(0, 1) << "page\n";
+    // Only the Enter after the paste runs the last line.
+    QTest::newRow("lines to end page, no final line break")
+        << "menSendToRLinesToEndPage" << QByteArray("p <- \"page end\"\nwriteLines(p, \"out.txt\")") << none
+        << QPoint(0, 0) << "page end\n";
     QTest::newRow("cursor to end line") << "menSendToRCursorToEndLine"
                                         << QByteArray("stop(\"not this\"); writeLines(\"end\", \"out.txt\")\n") << none
                                         << QPoint(17, 0) << "end\n";

@@ -236,7 +236,8 @@ void TestRConsoleSession::linesToEndPageSendsToTheLastVisibleLine()
     for (int n = 3; n < bottom; ++n)
         expected += QStringLiteral("x%1 <- %1\n").arg(n);
     QCOMPARE(m_desktop->pastes, QStringList{expected});
-    QCOMPARE(m_desktop->steps(), (QStringList{"activate 2", "keys <C-u><C-v>", "wait 50", "keys <ENTER>"}));
+    // Enter right after the paste; the pause comes before the clipboard is put back.
+    QCOMPARE(m_desktop->steps(), (QStringList{"activate 2", "keys <C-u><C-v><ENTER>", "wait 50"}));
     QCOMPARE(caretOf(view), QPoint(0, bottom));
     QVERIFY(!view.hasSelectedText());
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("earlier"));
@@ -569,6 +570,8 @@ void TestRConsoleSession::pasteWaitsForTheConsoleToFetch_data()
     QTest::newRow("selection") << "selection"
                                << QStringList{"activate 2", "keys <C-u><C-v>", "wait 100", "fetched", "keys <ENTER>"};
     QTest::newRow("line") << "line" << QStringList{"activate 2", "keys <C-u>", "wait 50", "keys <C-v>", "wait 50", "fetched"};
+    QTest::newRow("lines to end page")
+        << "end page" << QStringList{"activate 2", "keys <C-u><C-v>", "fetched", "keys <ENTER>", "wait 50"};
 }
 
 void TestRConsoleSession::pasteWaitsForTheConsoleToFetch()
