@@ -295,7 +295,7 @@ private slots:
     {
         // Anyone on this machine may connect to the port: more connections than the session
         // serves at once, none of which ever sends the token.
-        const QList<TipServer::Endpoint> servers = TipServer::liveServers();
+        const QList<PosixTipServer::Endpoint> servers = PosixTipServer::liveServers();
         QVERIFY(!servers.isEmpty());
         std::vector<std::unique_ptr<QTcpSocket>> silent;
         for (int i = 0; i < 20; ++i) {
