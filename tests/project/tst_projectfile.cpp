@@ -243,12 +243,14 @@ void TestProjectFile::damagedInputLoadsWhatItCan_data()
     longLine += ".r\r\n  /p/short.r\r\n";
     QTest::newRow("a line of 1 MB") << longLine << 1 << 2;
 
+    // Paths of 4 KB keep the node count, and the test's memory, modest.
+    const QByteArray folder = "  /" + QByteArray(4000, 'f') + "/script-";
     QByteArray big;
     big.reserve(100 << 20);
     for (int g = 0; big.size() < (100 << 20); ++g) {
-        big += "\\Group " + QByteArray::number(g % 1000) + "\r\n";
+        big += "\\Group " + QByteArray::number(g % 100) + "\r\n";
         for (int f = 0; f < 20; ++f)
-            big += "  /home/someone/a/rather/long/folder/name/script-" + QByteArray::number(f) + ".R\r\n";
+            big += folder + QByteArray::number(f) + ".R\r\n";
     }
     const int bigGroups = int(big.count("\\Group "));
     QTest::newRow("100 MB of text") << big << bigGroups + 1 << bigGroups * 20;
