@@ -310,7 +310,7 @@ AddFileResult ProjectModel::AddFileToProject(const QByteArray& path, const Proje
     if (FileInProject(QByteArrayView(path)))
         return {AddFileResult::AlreadyInProject, nullptr, nullptr, projectmessages::fileAlreadyInProject(textOf(path))};
     ProjectNode* group = selected && selected->isGroup() && isNodeOfThisTree(selected)
-        ? const_cast<ProjectNode*>(selected)
+        ? m_root->child(selected->m_row)
         : findGenericGroup();
     if (!group)
         return {AddFileResult::NoGroup, nullptr, nullptr, projectmessages::noGroupForFile(textOf(path))};
