@@ -80,6 +80,7 @@ private slots:
     void keys();
     void drags_data();
     void drags();
+    void cleanup();
 };
 
 void TestEditorOptionsDesktop::initTestCase()
@@ -159,7 +160,17 @@ void TestEditorOptionsDesktop::drags()
     steps << "mousedown" << "1";
     for (int step = 1; step <= 4; ++step)
         steps << moveTo(start + (end - start) * step / 4);
-    steps << moveTo(end + QPoint(1, 0)) << "mouseup" << "1";
+    steps << moveTo(end + QPoint(1, 0));
+    if (!modifier.isEmpty()) {
+        // The release waits until the view has taken the pointer to the last line: on a loaded
+        // machine it could otherwise be handled before the last moves.
+        QVERIFY(xdotool(steps));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            int(w.view->SendScintilla(Sci::SCI_LINEFROMPOSITION, w.view->SendScintilla(Sci::SCI_GETCURRENTPOS))), 2,
+            10000);
+        steps.clear();
+    }
+    steps << "mouseup" << "1";
     if (!modifier.isEmpty())
         steps << "keyup" << modifier;
     QVERIFY(xdotool(steps));
@@ -168,6 +179,12 @@ void TestEditorOptionsDesktop::drags()
     if (expected == text && selections == 1) // a plain selection from the press to the release
         QCOMPARE(w.view->textRange(w.view->selectionStart(), w.view->selectionEnd()),
                  from == 2 ? QByteArray("cdef\nabcdef\nabcd") : QByteArray("ef\nabcdef\nabcd"));
+}
+
+void TestEditorOptionsDesktop::cleanup()
+{
+    // A failed row must not leave its modifier or button held for the next one.
+    xdotool({"keyup", "alt", "mouseup", "1"});
 }
 
 QTEST_MAIN(TestEditorOptionsDesktop)
