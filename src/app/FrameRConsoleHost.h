@@ -15,7 +15,14 @@ public:
     QMainWindow* frameWindow() override;
     QMenu* rMenu() override;
     QMenu* toolBarsMenu() override;
-    KestSettings& settings() override;
+    const AppSettings& appSettings() const override;
+    bool rToolbarVisible() const override;
+    const ToolBarDock& rToolBarPlace() const override;
+    void setRguiPreferred(const QString& program) override;
+    void setHotKeysActive(bool active) override;
+    void setHotKeys(const HotKeyTexts& texts) override;
+    void setRToolbarVisible(bool visible) override;
+    void setRToolBarPlace(const ToolBarDock& place) override;
     QString settingsFilePath() const override;
     bool writeToolBarPositions() override;
     bool writeRToolbarVisible(bool visible) override;

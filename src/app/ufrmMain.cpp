@@ -165,6 +165,12 @@ void TfrmKestMain::applySettings()
     buildRecentFilesMenu(m_recentMenu);
     m_recentProjects.fillMenu(m_projectRecentMenu, s.app.MaxFiles, true);
     m_rConsole->applySettings();
+    publishSettings();
+}
+
+SettingsChannel::Sections TfrmKestMain::publishSettings()
+{
+    return m_settingsChannel.publish(m_settings.editor, m_settings.font, m_settings.keyBindings, m_settings.app);
 }
 
 void TfrmKestMain::arrangeBand()
@@ -357,15 +363,7 @@ void TfrmKestMain::showAppOptions()
     clampSettings(m_settings);
     applyMenuLook();
     action("actWordWrap")->setChecked(m_settings.app.WordWrap);
-    const QColor activeLine = m_settings.app.HighlightActiveLine ? colorFromStored(m_settings.app.HighlightActiveLineColor) : QColor();
-    for (TfrmEditor* doc : documents()) {
-        doc->synEditor()->setActiveLineColor(activeLine);
-        if (doc->synEditor2())
-            doc->synEditor2()->setActiveLineColor(activeLine);
-        doc->SetWordWrap(m_settings.app.WordWrap);
-        doc->synRPCP()->applySettings(m_settings.app);
-        doc->update();
-    }
+    publishSettings();
     emit appOptionsChanged();
 }
 
@@ -385,13 +383,7 @@ void TfrmKestMain::showEditorOptions()
     dialog.applyTo(m_settings);
     clampSettings(m_settings);
     e.Options |= EditorOption::TabIndent;
-    const bool special = e.Options & EditorOption::ShowSpecialChars;
-    for (TfrmEditor* doc : documents()) {
-        doc->ApplyEditorSettings();
-        doc->SetShowSpecialChars(special);
-        if (doc->synEditor()->showLineNumbers() != m_settings.app.ShowLineNumbers)
-            doc->ToggleLineNumbers();
-    }
+    publishSettings();
     action("actShowLineNumbers")->setChecked(m_settings.app.ShowLineNumbers);
     action("actShowSpecialChars")->setChecked(e.Options & EditorOption::ShowSpecialChars);
 }

@@ -4,6 +4,7 @@
 
 #include "app/RecentFiles.h"
 #include "base/KestSettings.h"
+#include "base/SettingsChannel.h"
 #include "editor/DocumentHost.h"
 
 #include <QMainWindow>
@@ -69,8 +70,22 @@ public:
     const RecentList& recentFiles() const { return m_recentFiles; }
     const FileTypeFilterSet& fileTypes() const { return *m_fileTypes; }
 
+    // The whole settings in memory; documents and the R console see only their sections.
+    KestSettings& settings() { return m_settings; }
+    // Sends the sections documents apply through the settings channel (nothing when unchanged).
+    SettingsChannel::Sections publishSettings();
+
     // DocumentHost
-    KestSettings& settings() override { return m_settings; }
+    const AppSettings& appSettings() const override { return m_settings.app; }
+    const EditorSettings& editorSettings() const override { return m_settings.editor; }
+    const FontSettings& fontSettings() const override { return m_settings.font; }
+    const KeyBindingList& keyBindings() const override { return m_settings.keyBindings; }
+    const SearchSettings& searchSettings() const override { return m_settings.search; }
+    const QStringList& searchTextHistory() const override { return m_settings.SearchTextHistory; }
+    const SettingsChannel& settingsChannel() const override { return m_settingsChannel; }
+    void setLastPath(const QString& folder) override { m_settings.app.LastPath = folder; }
+    void setSearchOptions(const SearchSettings& options) override { m_settings.search = options; }
+    void setSearchTextHistory(const QStringList& history) override { m_settings.SearchTextHistory = history; }
     int untitledCounter() const override { return m_untitledCounter; }
     bool takeMaximizeNextWindow() override;
     QAction* frameAction(const QString& name) const override { return action(name); }
@@ -195,6 +210,7 @@ private:
     SettingsStore& m_store;
     TdmSyn& m_syn;
     KestSettings m_settings;
+    SettingsChannel m_settingsChannel;
     int m_storedEditorOptions = EditorOption::Default; // the editor options as Kest.ini holds them
     RecentList m_recentFiles{Qt::CaseInsensitive};
     RecentList m_recentProjects{Qt::CaseSensitive};

@@ -27,9 +27,44 @@ QMenu* FrameRConsoleHost::toolBarsMenu()
     return m_frame.m_toolBarsMenu;
 }
 
-KestSettings& FrameRConsoleHost::settings()
+const AppSettings& FrameRConsoleHost::appSettings() const
 {
-    return m_frame.m_settings;
+    return m_frame.m_settings.app;
+}
+
+bool FrameRConsoleHost::rToolbarVisible() const
+{
+    return m_frame.m_settings.RToolbarVisible;
+}
+
+const ToolBarDock& FrameRConsoleHost::rToolBarPlace() const
+{
+    return m_frame.m_settings.rMainBar;
+}
+
+void FrameRConsoleHost::setRguiPreferred(const QString& program)
+{
+    m_frame.m_settings.app.RguiPreferred = program;
+}
+
+void FrameRConsoleHost::setHotKeysActive(bool active)
+{
+    m_frame.m_settings.app.KestRHotKeysActive = active;
+}
+
+void FrameRConsoleHost::setHotKeys(const HotKeyTexts& texts)
+{
+    m_frame.m_settings.hotKeys = texts;
+}
+
+void FrameRConsoleHost::setRToolbarVisible(bool visible)
+{
+    m_frame.m_settings.RToolbarVisible = visible;
+}
+
+void FrameRConsoleHost::setRToolBarPlace(const ToolBarDock& place)
+{
+    m_frame.m_settings.rMainBar = place;
 }
 
 QString FrameRConsoleHost::settingsFilePath() const

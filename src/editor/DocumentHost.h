@@ -1,14 +1,21 @@
 // DocumentHost: what a document window asks of the main window that owns it.
 #pragma once
 
+#include "base/KeyBindings.h"
+
 #include <QString>
+#include <QStringList>
 
 class QAction;
 class QMenu;
 
 namespace kest {
 
-struct KestSettings;
+struct AppSettings;
+struct EditorSettings;
+struct FontSettings;
+struct SearchSettings;
+class SettingsChannel;
 class EditorView;
 class TfrmEditor;
 
@@ -16,7 +23,20 @@ class DocumentHost {
 public:
     virtual ~DocumentHost() = default;
 
-    virtual KestSettings& settings() = 0;
+    // The settings sections a document reads, current and read-only.
+    virtual const AppSettings& appSettings() const = 0;
+    virtual const EditorSettings& editorSettings() const = 0;
+    virtual const FontSettings& fontSettings() const = 0;
+    virtual const KeyBindingList& keyBindings() const = 0;
+    virtual const SearchSettings& searchSettings() const = 0;
+    virtual const QStringList& searchTextHistory() const = 0;
+    // Tells every document which of those sections the options dialogs changed.
+    virtual const SettingsChannel& settingsChannel() const = 0;
+    // The settings a document changes: the folder of its last load or save, the search options
+    // and the search text list of its last search.
+    virtual void setLastPath(const QString& folder) = 0;
+    virtual void setSearchOptions(const SearchSettings& options) = 0;
+    virtual void setSearchTextHistory(const QStringList& history) = 0;
     virtual int untitledCounter() const = 0;
     // The next document window opens maximised; taking it clears it.
     virtual bool takeMaximizeNextWindow() = 0;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "base/KeyBindings.h"
-#include "base/KestSettings.h"
+#include "base/EditorSettings.h"
 
 #include <Qsci/qsciscintilla.h>
 #include <QByteArray>

@@ -1,7 +1,7 @@
 // ParameterTipProposal: tip requests, the R-session lookup and the call tip of a view.
 #include "editor/ParameterTipProposal.h"
 
-#include "base/KestSettings.h"
+#include "base/AppSettings.h"
 #include "editor/EditorView.h"
 #include "rlang/uModDados.h"
 

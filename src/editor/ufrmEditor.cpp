@@ -2,7 +2,8 @@
 #include "editor/ufrmEditor.h"
 
 #include "base/AtomicFile.h"
-#include "base/KestSettings.h"
+#include "base/AppSettings.h"
+#include "base/EditorSettings.h"
 #include "base/MessageBox.h"
 #include "base/WinColor.h"
 #include "editor/DocumentHost.h"
@@ -60,18 +61,18 @@ TfrmEditor::TfrmEditor(DocumentHost& host, QWidget* parent)
     command("actRedo")->setEnabled(false);
     DocumentName = QStringLiteral("Untitled%1").arg(host.untitledCounter());
     host.UpdateCaretStatus(m_view);
-    const KestSettings& s = host.settings();
-    m_view->applyEditorSettings(s.editor, s.font);
+    m_view->applyEditorSettings(host.editorSettings(), host.fontSettings());
     m_host.editorLookChanged(m_view);
-    m_view->setKeyBindings(s.keyBindings);
-    m_view->setShowLineNumbers(s.app.ShowLineNumbers);
+    m_view->setKeyBindings(host.keyBindings());
+    m_view->setShowLineNumbers(host.appSettings().ShowLineNumbers);
     ActiveViewName = QStringLiteral("synEditor");
     host.buildRecentFilesMenu(m_recentMenu);
     // Set up the parameter-tip proposal and create the R conversation (unconnected until a lookup).
     m_synRPCP = new ParameterTipProposal(
-        *m_view, host.settings().app, [this](int panel, const QString& text) { m_host.setStatusText(panel, text); },
+        *m_view, host.appSettings(), [this](int panel, const QString& text) { m_host.setStatusText(panel, text); },
         TipParameters, this);
 
+    connect(&host.settingsChannel(), &SettingsChannel::changed, this, &TfrmEditor::applySettingsChange);
     connect(m_view, &EditorView::caretMoved, this, [this] { m_host.UpdateCaretStatus(m_view); });
     connect(m_view, &EditorView::textEdited, this, [this] { onViewChanged(m_view); });
     m_view->installEventFilter(this);
@@ -281,8 +282,8 @@ bool TfrmEditor::loadDocument(const QString& path)
         return false;
     }
     DocumentName = path;
-    KestSettings& s = m_host.settings();
-    s.app.LastPath = folderOf(path);
+    m_host.setLastPath(folderOf(path));
+    const AppSettings& app = m_host.appSettings();
     const bool readOnly = access == FileAccess::Readable && hasReadOnlyAttribute(path);
     setReadOnly(readOnly);
     if (readOnly) {
@@ -290,15 +291,15 @@ bool TfrmEditor::loadDocument(const QString& path)
         m_host.setReadOnlyCommand(true);
     }
     m_host.ShowFileSize(path);
-    SetWordWrap(s.app.WordWrap);
+    SetWordWrap(app.WordWrap);
     m_host.chooseHighlighterByExtension(this);
     m_view->setModifiedFlag(false);
     m_view->setFocus();
     m_host.UpdateCaretStatus(m_view);
-    m_view->applyEditorSettings(s.editor, s.font);
+    m_view->applyEditorSettings(m_host.editorSettings(), m_host.fontSettings());
     m_host.editorLookChanged(m_view);
-    m_view->setWordWrapOn(s.app.WordWrap);
-    m_view->setActiveLineColor(s.app.HighlightActiveLine ? colorFromStored(s.app.HighlightActiveLineColor) : QColor());
+    m_view->setWordWrapOn(app.WordWrap);
+    m_view->setActiveLineColor(app.HighlightActiveLine ? colorFromStored(app.HighlightActiveLineColor) : QColor());
     UpdateCaption();
     return true;
 }
@@ -369,9 +370,8 @@ bool TfrmEditor::Save()
     m_host.documentSaveStateChanged(false);
     if (m_host.highlighterMark(this) == -1)
         m_host.chooseHighlighterByExtension(this);
-    KestSettings& s = m_host.settings();
-    s.app.LastPath = folderOf(DocumentName);
-    if (!s.app.UndoAfterSave)
+    m_host.setLastPath(folderOf(DocumentName));
+    if (!m_host.appSettings().UndoAfterSave)
         m_view->clearUndoHistory();
     SavedOnce = true;
     return true;
@@ -379,16 +379,16 @@ bool TfrmEditor::Save()
 
 bool TfrmEditor::SaveAs()
 {
-    KestSettings& s = m_host.settings();
+    const AppSettings& app = m_host.appSettings();
     QString proposed = windowTitle().remove('*');
-    if (s.app.RemoveExtentions) {
+    if (app.RemoveExtentions) {
         // Only the file name loses its extension; dots in folder names stay.
         const qsizetype slash = proposed.lastIndexOf('/');
         const qsizetype dot = proposed.indexOf('.', slash + 1);
         if (dot >= 0)
             proposed.truncate(dot);
     }
-    const QString name = m_host.runSaveDialog(s.app.LastPath, proposed);
+    const QString name = m_host.runSaveDialog(app.LastPath, proposed);
     if (name.isEmpty())
         return false;
     if (QFileInfo::exists(name)) {
@@ -402,12 +402,12 @@ bool TfrmEditor::SaveAs()
     DocumentName = name;
     m_host.renameTab(this, name);
     m_view->setModifiedFlag(false);
-    s.app.LastPath = folderOf(name);
+    m_host.setLastPath(folderOf(name));
     m_host.chooseHighlighterByExtension(this);
     command("FileSaveCmd")->setEnabled(false);
     m_host.documentSaveStateChanged(false);
     UpdateCaption();
-    if (!s.app.UndoAfterSave)
+    if (!app.UndoAfterSave)
         m_view->clearUndoHistory();
     SavedOnce = true;
     m_host.ShowFileSize(name);

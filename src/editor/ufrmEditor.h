@@ -2,6 +2,7 @@
 // reload, close, and the plain edit commands.
 #pragma once
 
+#include "base/SettingsChannel.h"
 #include "editor/EditorView.h"
 #include "editor/TextCommands.h"
 #include "editor/Utf8Text.h"
@@ -144,6 +145,8 @@ public:
     // The editor options, key table, line numbers, special characters, word wrap, active-line
     // colour, read-only state and selection mode of the primary view, given to the second view.
     void ApplyEditorSettings();
+    // Applies the sections the options dialogs changed to both views.
+    void applySettingsChange(SettingsChannel::Sections sections);
 
 signals:
     void closed(TfrmEditor* document);

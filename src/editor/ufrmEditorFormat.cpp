@@ -2,7 +2,7 @@
 // matching and the selection mode.
 #include "editor/ufrmEditor.h"
 
-#include "base/KestSettings.h"
+#include "base/AppSettings.h"
 #include "base/MessageBox.h"
 #include "editor/DocumentHost.h"
 
@@ -120,7 +120,7 @@ void TfrmEditor::commentCommand(CommentKind kind, const QString& commandName)
 {
     if (!readOnlyGuard(commandName))
         return;
-    const AppSettings& app = m_host.settings().app;
+    const AppSettings& app = m_host.appSettings();
     if (app.StartComment.isEmpty()) {
         if (ShowMessageBox("The default comment/uncomment symbol is not defined.\rWould you like to set it now?",
                            MessageKind::Confirmation, QMessageBox::Yes | QMessageBox::No)

@@ -2,7 +2,7 @@
 // gutter click and drops from the tool panel.
 #include "editor/ufrmEditor.h"
 
-#include "base/KestSettings.h"
+#include "base/SearchSettings.h"
 #include "base/VirtualKeys.h"
 #include "editor/DocumentHost.h"
 #include "editor/EditorCommands.h"
@@ -68,7 +68,7 @@ void TfrmEditor::setupEditing()
     attachViewHandlers(m_view);
     m_view->setToolDropHandler([this] { DropFromToolPanel(); });
 
-    const SearchSettings& search = m_host.settings().search;
+    const SearchSettings& search = m_host.searchSettings();
     SearchBackwards = search.SearchBackwards;
     SearchCaseSensitive = search.SearchCaseSensitive;
     SearchFromCaret = search.SearchFromCaret;

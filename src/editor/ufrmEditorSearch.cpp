@@ -1,7 +1,7 @@
 // TfrmEditor: find, replace and go to — the dialogs, the search state and the runs on a view.
 #include "editor/ufrmEditor.h"
 
-#include "base/KestSettings.h"
+#include "base/SearchSettings.h"
 #include "base/MessageBox.h"
 #include "editor/DocumentHost.h"
 #include "editor/TextSearch.h"
@@ -126,8 +126,7 @@ void TfrmEditor::ShowSearchDialog(bool replace)
             text = decodeBytes(view->textRange(wordStart, wordEnd));
         }
     }
-    KestSettings& settings = m_host.settings();
-    dialog->setSearchHistory(settings.SearchTextHistory);
+    dialog->setSearchHistory(m_host.searchTextHistory());
     dialog->setSearchText(text);
     if (replaceDialog) {
         replaceDialog->setReplaceHistory(ReplaceHistory);
@@ -148,7 +147,7 @@ void TfrmEditor::ShowSearchDialog(bool replace)
     SearchWholeWords = dialog->wholeWords();
     SearchRegex = dialog->regularExpression();
     SearchText = dialog->searchText();
-    settings.SearchTextHistory = dialog->searchHistory();
+    m_host.setSearchTextHistory(dialog->searchHistory());
     if (replaceDialog) {
         ReplaceText = replaceDialog->replaceText();
         ReplaceHistory = replaceDialog->replaceHistory();
@@ -160,7 +159,7 @@ void TfrmEditor::ShowSearchDialog(bool replace)
         DoSearchReplace(replace, backwards);
         NextSearchFromCaret = true;
     }
-    SearchSettings& shared = settings.search;
+    SearchSettings shared = m_host.searchSettings();
     shared.SearchBackwards = SearchBackwards;
     shared.SearchCaseSensitive = SearchCaseSensitive;
     shared.SearchFromCaret = SearchFromCaret;
@@ -168,6 +167,7 @@ void TfrmEditor::ShowSearchDialog(bool replace)
     shared.SearchTextAtCaret = SearchTextAtCaret;
     shared.SearchWholeWords = SearchWholeWords;
     shared.SearchRegex = SearchRegex;
+    m_host.setSearchOptions(shared);
 }
 
 const Utf8Text& TfrmEditor::searchTextOf(EditorView* view)

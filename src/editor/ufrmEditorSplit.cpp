@@ -2,8 +2,11 @@
 // one, the bar between them, and the settings both views share.
 #include "editor/ufrmEditor.h"
 
-#include "base/KestSettings.h"
+#include "base/AppSettings.h"
+#include "base/EditorSettings.h"
+#include "base/WinColor.h"
 #include "editor/DocumentHost.h"
+#include "editor/ParameterTipProposal.h"
 
 #include <QAction>
 #include <QEvent>
@@ -146,20 +149,38 @@ void TfrmEditor::ApplyEditorSettings()
     // The View menu's special-characters command keeps its state over the options; word wrap
     // stays as it is, and the trim option is the one the options now hold.
     const bool special = m_view->optionBits() & EditorOption::ShowSpecialChars;
-    const KestSettings& s = m_host.settings();
-    m_view->applyEditorSettings(s.editor, s.font);
-    m_view->setKeyBindings(s.keyBindings);
+    m_view->applyEditorSettings(m_host.editorSettings(), m_host.fontSettings());
+    m_view->setKeyBindings(m_host.keyBindings());
     m_view->setShowSpecialChars(special);
     m_host.editorLookChanged(m_view);
     if (m_view2)
         shareViewSettings(m_view2);
 }
 
+void TfrmEditor::applySettingsChange(SettingsChannel::Sections sections)
+{
+    if (sections & SettingsChannel::EditorSection) {
+        ApplyEditorSettings();
+        SetShowSpecialChars(m_host.editorSettings().Options & EditorOption::ShowSpecialChars);
+        if (m_view->showLineNumbers() != m_host.appSettings().ShowLineNumbers)
+            ToggleLineNumbers();
+    }
+    if (sections & SettingsChannel::AppSection) {
+        const AppSettings& app = m_host.appSettings();
+        const QColor activeLine = app.HighlightActiveLine ? colorFromStored(app.HighlightActiveLineColor) : QColor();
+        m_view->setActiveLineColor(activeLine);
+        if (m_view2)
+            m_view2->setActiveLineColor(activeLine);
+        SetWordWrap(app.WordWrap);
+        m_synRPCP->applySettings(app);
+        update();
+    }
+}
+
 void TfrmEditor::shareViewSettings(EditorView* second)
 {
-    const KestSettings& s = m_host.settings();
-    second->applyEditorSettings(s.editor, s.font);
-    second->setKeyBindings(s.keyBindings);
+    second->applyEditorSettings(m_host.editorSettings(), m_host.fontSettings());
+    second->setKeyBindings(m_host.keyBindings());
     second->setShowLineNumbers(m_view->showLineNumbers());
     second->setShowSpecialChars(m_view->optionBits() & EditorOption::ShowSpecialChars);
     second->setWordWrapOn(m_view->wrapMode() != QsciScintilla::WrapNone);

@@ -3,7 +3,9 @@
 
 #include "base/Folders.h"
 #include "base/IniFile.h"
-#include "base/KestSettings.h"
+#include "base/AppSettings.h"
+#include "base/IniFile.h"
+#include "base/ToolBarDock.h"
 #include "base/MessageBox.h"
 #include "platform/EventWait.h"
 #include "rbridge/HotKeyText.h"
@@ -293,33 +295,33 @@ void RConsoleController::addToPopupMenu(QMenu* menu)
 
 void RConsoleController::applySettings()
 {
-    KestSettings& settings = m_host.settings();
     IniFile ini(m_host.settingsFilePath());
     ini.load();
     if (!ini.hasKey(QStringLiteral("App Settings"), QStringLiteral("RguiPreferred")))
-        settings.app.RguiPreferred = defaultRguiPreferred();
+        m_host.setRguiPreferred(defaultRguiPreferred());
 
-    setToolbarChecks(settings.RToolbarVisible);
-    if (settings.rMainBar.present)
-        m_dock->applyPlace(settings.rMainBar);
+    setToolbarChecks(m_host.rToolbarVisible());
+    if (m_host.rToolBarPlace().present)
+        m_dock->applyPlace(m_host.rToolBarPlace());
 
     m_hotKeyWindow = std::make_unique<TfrmHotKeys>(*m_hotkeys, m_host.settingsFilePath(), m_host.frameWindow());
-    m_hotKeyWindow->setActiveOption(settings.app.KestRHotKeysActive);
+    m_hotKeyWindow->setActiveOption(m_host.appSettings().KestRHotKeysActive);
     connect(m_hotKeyWindow.get(), &TfrmHotKeys::activeOptionChosen, this,
-            [this](bool active) { m_host.settings().app.KestRHotKeysActive = active; });
+            [this](bool active) { m_host.setHotKeysActive(active); });
     m_placeReady = true;
 }
 
 void RConsoleController::collectSettings()
 {
-    KestSettings& settings = m_host.settings();
     if (m_hotKeyWindow)
-        settings.hotKeys = m_hotKeyWindow->hotKeyTexts();
-    const bool visible = settings.rMainBar.present ? settings.rMainBar.visible : true;
-    settings.rMainBar = m_dock->place();
+        m_host.setHotKeys(m_hotKeyWindow->hotKeyTexts());
+    const ToolBarDock& before = m_host.rToolBarPlace();
+    const bool visible = before.present ? before.visible : true;
+    ToolBarDock place = m_dock->place();
     // Before the first tick the bar is hidden only because R has not been looked for yet.
     if (!m_timerRisRunning->property("kestTicked").toBool())
-        settings.rMainBar.visible = visible;
+        place.visible = visible;
+    m_host.setRToolBarPlace(place);
 }
 
 void RConsoleController::setToolbarChecks(bool on)
@@ -330,23 +332,22 @@ void RConsoleController::setToolbarChecks(bool on)
 
 void RConsoleController::toggleRToolbar()
 {
-    KestSettings& settings = m_host.settings();
-    settings.rMainBar = m_dock->place();
+    m_host.setRToolBarPlace(m_dock->place());
     m_host.writeToolBarPositions();
-    settings.RToolbarVisible = !settings.RToolbarVisible;
-    setToolbarChecks(settings.RToolbarVisible);
-    m_host.writeRToolbarVisible(settings.RToolbarVisible);
+    const bool visible = !m_host.rToolbarVisible();
+    m_host.setRToolbarVisible(visible);
+    setToolbarChecks(visible);
+    m_host.writeRToolbarVisible(visible);
 }
 
 void RConsoleController::toolBarMoved()
 {
     if (!m_placeReady)
         return;
-    KestSettings& settings = m_host.settings();
     const ToolBarDock place = m_dock->place();
-    if (place == settings.rMainBar)
+    if (place == m_host.rToolBarPlace())
         return;
-    settings.rMainBar = place;
+    m_host.setRToolBarPlace(place);
     m_host.writeToolBarPositions();
 }
 
@@ -387,15 +388,15 @@ void RConsoleController::timerKestToRTick()
 
 void RConsoleController::applyStates(bool consoleFound)
 {
-    const KestSettings& settings = m_host.settings();
+    const AppSettings& app = m_host.appSettings();
     RConsoleFacts facts;
     facts.consoleFound = consoleFound;
     facts.consoleTitle = m_detector.RWindowTitle;
     facts.documentOpen = m_host.documentCount() > 0;
     facts.activeFileHasName = ActiveFileHasName;
-    facts.resourcesVisible = settings.app.RResourcesVisible;
-    facts.toolbarVisible = settings.RToolbarVisible;
-    facts.hotKeysActive = settings.app.KestRHotKeysActive;
+    facts.resourcesVisible = app.RResourcesVisible;
+    facts.toolbarVisible = m_host.rToolbarVisible();
+    facts.hotKeysActive = app.KestRHotKeysActive;
     const RCommandStates states = rCommandStates(facts);
 
     auto enable = [this](Group group, std::optional<bool> on) {
@@ -476,15 +477,15 @@ void RConsoleController::run(RCommand command)
 
 void RConsoleController::InitiatePreferredRgui()
 {
-    KestSettings& settings = m_host.settings();
-    if (settings.app.RguiPreferred.isEmpty()) {
+    const AppSettings& app = m_host.appSettings();
+    if (app.RguiPreferred.isEmpty()) {
         const auto answer = ShowMessageBox(QStringLiteral("The preferred Rgui was not defined.\rDo you desire to make this now?"),
                                            MessageKind::Confirmation, QMessageBox::Yes | QMessageBox::No);
         if (answer != QMessageBox::Yes)
             return;
         m_host.showApplicationOptions();
     }
-    const int result = startProgram(settings.app.RguiPreferred);
+    const int result = startProgram(app.RguiPreferred);
     if (result <= 32)
         ReportShellError(result);
 }
@@ -517,7 +518,7 @@ void RConsoleController::runPendingHotKeys()
 void RConsoleController::runHotKey(int virtualKey, unsigned modifiers)
 {
     // Inactive: the key stays registered and is swallowed.
-    if (!m_host.settings().app.KestRHotKeysActive || !m_hotKeyWindow)
+    if (!m_host.appSettings().KestRHotKeysActive || !m_hotKeyWindow)
         return;
     {
         Busy busy(*this);

@@ -1,6 +1,8 @@
 // RConsoleHost: what the R console controller asks of the main window that creates it.
 #pragma once
 
+#include "base/HotKeySettings.h"
+
 #include <QString>
 
 class QMainWindow;
@@ -8,7 +10,8 @@ class QMenu;
 
 namespace kest {
 
-struct KestSettings;
+struct AppSettings;
+struct ToolBarDock;
 class RDocument;
 
 class RConsoleHost {
@@ -23,8 +26,17 @@ public:
     // View, Toolbars: gets View, Toolbars, R.
     virtual QMenu* toolBarsMenu() = 0;
 
-    // The settings in memory, read and changed in place.
-    virtual KestSettings& settings() = 0;
+    // The settings the controller reads, current and read-only.
+    virtual const AppSettings& appSettings() const = 0;
+    virtual bool rToolbarVisible() const = 0;
+    // Where the R tool bar sat when the settings were read or last changed.
+    virtual const ToolBarDock& rToolBarPlace() const = 0;
+    // The settings the controller changes, in memory.
+    virtual void setRguiPreferred(const QString& program) = 0;
+    virtual void setHotKeysActive(bool active) = 0;
+    virtual void setHotKeys(const HotKeyTexts& texts) = 0;
+    virtual void setRToolbarVisible(bool visible) = 0;
+    virtual void setRToolBarPlace(const ToolBarDock& place) = 0;
     // The settings file (Kest.ini in the data folder).
     virtual QString settingsFilePath() const = 0;
     // The immediate writes of the tool-bar position sections and of the R tool bar's visibility.

@@ -2,7 +2,7 @@
 // (TBRDockBotton) of the document area, or floating; its place as [RToolbarTBRMain] keeps it.
 #pragma once
 
-#include "base/KestSettings.h"
+#include "base/ToolBarDock.h"
 
 #include <QDockWidget>
 

@@ -1,7 +1,7 @@
 // TfrmHotKeys: the hotkey window — assigning system-wide hotkeys to eleven R commands.
 #pragma once
 
-#include "base/KestSettings.h"
+#include "base/HotKeySettings.h"
 
 #include <QDialog>
 #include <QMetaType>

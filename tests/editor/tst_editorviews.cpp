@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QSplitter>
 
 using namespace kest;
@@ -23,6 +24,7 @@ private slots:
     void splitViewsShowOneDocument();
     void doubleClickOnTheBarRemovesTheSplit();
     void settingsReachBothViews();
+    void onePushReachesEveryDocumentAndView();
     void closingASplitWindowRemovesBothViews();
 
 private:
@@ -226,6 +228,41 @@ void TestEditorViews::settingsReachBothViews()
     QVERIFY(second->lineSelectionMode());
     frame.main()->action("actShowSpecialChars")->trigger();
     QVERIFY(second->optionBits() & EditorOption::ShowSpecialChars);
+}
+
+void TestEditorViews::onePushReachesEveryDocumentAndView()
+{
+    Frame frame(m_syn);
+    TfrmEditor* split = frame.open("split.r", "x\n");
+    split->ToggleSplit(TfrmEditor::SplitKind::Horizontal);
+    TfrmEditor* plain = frame.open("plain.r", "y\n");
+    const QList<EditorView*> views{split->synEditor(), split->synEditor2(), plain->synEditor()};
+    QSignalSpy pushes(&frame.main()->settingsChannel(), &SettingsChannel::changed);
+
+    KestSettings& settings = frame.main()->settings();
+    settings.editor.TabWidth = 7;
+    settings.app.HighlightActiveLine = true;
+    settings.app.HighlightActiveLineColor = 255; // red
+    QCOMPARE(frame.main()->publishSettings(), SettingsChannel::EditorSection | SettingsChannel::AppSection);
+    QCOMPARE(pushes.count(), 1);
+    for (EditorView* view : views) {
+        QCOMPARE(view->tabWidth(), 7);
+        QCOMPARE(view->activeLineColor(), QColor(Qt::red));
+    }
+
+    // Equal values push nothing: a view's own change stays.
+    split->synEditor2()->setTabWidth(3);
+    QCOMPARE(frame.main()->publishSettings(), SettingsChannel::Sections());
+    QCOMPARE(pushes.count(), 1);
+    QCOMPARE(split->synEditor2()->tabWidth(), 3);
+
+    // Only the section that changed is pushed.
+    settings.app.HighlightActiveLine = false;
+    QCOMPARE(frame.main()->publishSettings(), SettingsChannel::Sections(SettingsChannel::AppSection));
+    QCOMPARE(pushes.count(), 2);
+    QCOMPARE(split->synEditor2()->tabWidth(), 3);
+    for (EditorView* view : views)
+        QVERIFY(!view->activeLineColor().isValid());
 }
 
 void TestEditorViews::closingASplitWindowRemovesBothViews()

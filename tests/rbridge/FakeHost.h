@@ -31,7 +31,14 @@ public:
     QMainWindow* frameWindow() override { return &frame; }
     QMenu* rMenu() override { return rMenuObject; }
     QMenu* toolBarsMenu() override { return toolBars; }
-    kest::KestSettings& settings() override { return settingsValue; }
+    const kest::AppSettings& appSettings() const override { return settingsValue.app; }
+    bool rToolbarVisible() const override { return settingsValue.RToolbarVisible; }
+    const kest::ToolBarDock& rToolBarPlace() const override { return settingsValue.rMainBar; }
+    void setRguiPreferred(const QString& program) override { settingsValue.app.RguiPreferred = program; }
+    void setHotKeysActive(bool active) override { settingsValue.app.KestRHotKeysActive = active; }
+    void setHotKeys(const kest::HotKeyTexts& texts) override { settingsValue.hotKeys = texts; }
+    void setRToolbarVisible(bool visible) override { settingsValue.RToolbarVisible = visible; }
+    void setRToolBarPlace(const kest::ToolBarDock& place) override { settingsValue.rMainBar = place; }
     QString settingsFilePath() const override { return folder.filePath(QStringLiteral("Kest.ini")); }
     bool writeToolBarPositions() override
     {
