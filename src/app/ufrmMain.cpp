@@ -168,9 +168,9 @@ void TfrmKestMain::applySettings()
     publishSettings();
 }
 
-SettingsChannel::Sections TfrmKestMain::publishSettings()
+SettingsChannel::Sections TfrmKestMain::publishSettings(SettingsChannel::Sections asked)
 {
-    return m_settingsChannel.publish(m_settings.editor, m_settings.font, m_settings.keyBindings, m_settings.app);
+    return m_settingsChannel.publish(asked, m_settings.editor, m_settings.font, m_settings.keyBindings, m_settings.app);
 }
 
 void TfrmKestMain::arrangeBand()
@@ -363,7 +363,7 @@ void TfrmKestMain::showAppOptions()
     clampSettings(m_settings);
     applyMenuLook();
     action("actWordWrap")->setChecked(m_settings.app.WordWrap);
-    publishSettings();
+    publishSettings(SettingsChannel::AppSection);
     emit appOptionsChanged();
 }
 
@@ -383,7 +383,7 @@ void TfrmKestMain::showEditorOptions()
     dialog.applyTo(m_settings);
     clampSettings(m_settings);
     e.Options |= EditorOption::TabIndent;
-    publishSettings();
+    publishSettings(SettingsChannel::EditorSection);
     action("actShowLineNumbers")->setChecked(m_settings.app.ShowLineNumbers);
     action("actShowSpecialChars")->setChecked(e.Options & EditorOption::ShowSpecialChars);
 }

@@ -72,8 +72,8 @@ public:
 
     // The whole settings in memory; documents and the R console see only their sections.
     KestSettings& settings() { return m_settings; }
-    // Sends the sections documents apply through the settings channel (nothing when unchanged).
-    SettingsChannel::Sections publishSettings();
+    // Sends those of the asked sections that changed through the settings channel.
+    SettingsChannel::Sections publishSettings(SettingsChannel::Sections asked = SettingsChannel::AllSections);
 
     // DocumentHost
     const AppSettings& appSettings() const override { return m_settings.app; }

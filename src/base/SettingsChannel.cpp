@@ -7,9 +7,9 @@ namespace {
 // The options of each section as documents apply them; other application options (the last
 // folder, the tab style, ...) never reach a document through the channel.
 auto editorPart(const EditorSettings& editor, const FontSettings& font, const KeyBindingList& keyBindings,
-                const AppSettings& app)
+                const bool& showLineNumbers)
 {
-    return std::tie(editor, font, keyBindings, app.ShowLineNumbers);
+    return std::tie(editor, font, keyBindings, showLineNumbers);
 }
 
 auto appPart(const AppSettings& app)
@@ -19,22 +19,27 @@ auto appPart(const AppSettings& app)
 }
 } // namespace
 
-SettingsChannel::Sections SettingsChannel::publish(const EditorSettings& editor, const FontSettings& font,
-                                                   const KeyBindingList& keyBindings, const AppSettings& app)
+SettingsChannel::Sections SettingsChannel::publish(Sections asked, const EditorSettings& editor,
+                                                   const FontSettings& font, const KeyBindingList& keyBindings,
+                                                   const AppSettings& app)
 {
     Sections sections;
-    if (!m_sent || editorPart(editor, font, keyBindings, app) != editorPart(m_editor, m_font, m_keyBindings, m_app))
+    const bool editorDiffers = editorPart(editor, font, keyBindings, app.ShowLineNumbers)
+                               != editorPart(m_editor, m_font, m_keyBindings, m_showLineNumbers);
+    if ((asked & EditorSection) && (!(m_sent & EditorSection) || editorDiffers)) {
         sections |= EditorSection;
-    if (!m_sent || appPart(app) != appPart(m_app))
+        m_editor = editor;
+        m_font = font;
+        m_keyBindings = keyBindings;
+        m_showLineNumbers = app.ShowLineNumbers;
+    }
+    if ((asked & AppSection) && (!(m_sent & AppSection) || appPart(app) != appPart(m_app))) {
         sections |= AppSection;
-    m_sent = true;
-    if (!sections)
-        return sections;
-    m_editor = editor;
-    m_font = font;
-    m_keyBindings = keyBindings;
-    m_app = app;
-    emit changed(sections);
+        m_app = app;
+    }
+    m_sent |= sections;
+    if (sections)
+        emit changed(sections);
     return sections;
 }
 

@@ -22,22 +22,24 @@ public:
         AppSection = 0x2,
     };
     Q_DECLARE_FLAGS(Sections, Section)
+    static constexpr Sections AllSections{EditorSection | AppSection};
 
     using QObject::QObject;
 
-    // Emits changed once with the sections that differ from the last values sent (every section
-    // the first time); returns those sections, none when everything is equal.
-    Sections publish(const EditorSettings& editor, const FontSettings& font, const KeyBindingList& keyBindings,
-                     const AppSettings& app);
+    // Of the sections asked for, the ones whose values differ from the last ones sent (or that
+    // were never sent) go out in one changed signal; returns them, none when all are equal.
+    Sections publish(Sections asked, const EditorSettings& editor, const FontSettings& font,
+                     const KeyBindingList& keyBindings, const AppSettings& app);
 
 signals:
     void changed(kest::SettingsChannel::Sections sections);
 
 private:
-    bool m_sent = false;
+    Sections m_sent;
     EditorSettings m_editor;
     FontSettings m_font;
     KeyBindingList m_keyBindings;
+    bool m_showLineNumbers = false;
     AppSettings m_app;
 };
 

@@ -256,13 +256,19 @@ void TestEditorViews::onePushReachesEveryDocumentAndView()
     QCOMPARE(pushes.count(), 1);
     QCOMPARE(split->synEditor2()->tabWidth(), 3);
 
-    // Only the section that changed is pushed.
+    // Only the section that changed goes out; a section not asked for waits.
     settings.app.HighlightActiveLine = false;
-    QCOMPARE(frame.main()->publishSettings(), SettingsChannel::Sections(SettingsChannel::AppSection));
+    settings.editor.TabWidth = 5;
+    QCOMPARE(frame.main()->publishSettings(SettingsChannel::AppSection),
+             SettingsChannel::Sections(SettingsChannel::AppSection));
     QCOMPARE(pushes.count(), 2);
     QCOMPARE(split->synEditor2()->tabWidth(), 3);
     for (EditorView* view : views)
         QVERIFY(!view->activeLineColor().isValid());
+    QCOMPARE(frame.main()->publishSettings(), SettingsChannel::Sections(SettingsChannel::EditorSection));
+    QCOMPARE(pushes.count(), 3);
+    for (EditorView* view : views)
+        QCOMPARE(view->tabWidth(), 5);
 }
 
 void TestEditorViews::closingASplitWindowRemovesBothViews()
