@@ -3,8 +3,8 @@
 // and shown as UTF-8.
 #pragma once
 
-#include "base/KeyBindings.h"
 #include "base/EditorSettings.h"
+#include "base/KeyBindings.h"
 
 #include <Qsci/qsciscintilla.h>
 #include <QByteArray>

@@ -1,8 +1,8 @@
 // TfrmEditor: document lifecycle and the plain edit commands.
 #include "editor/ufrmEditor.h"
 
-#include "base/AtomicFile.h"
 #include "base/AppSettings.h"
+#include "base/AtomicFile.h"
 #include "base/EditorSettings.h"
 #include "base/MessageBox.h"
 #include "base/WinColor.h"

@@ -1,8 +1,8 @@
 // TfrmEditor: find, replace and go to — the dialogs, the search state and the runs on a view.
 #include "editor/ufrmEditor.h"
 
-#include "base/SearchSettings.h"
 #include "base/MessageBox.h"
+#include "base/SearchSettings.h"
 #include "editor/DocumentHost.h"
 #include "editor/TextSearch.h"
 #include "editor/ufrmConfirmReplace.h"

@@ -1,12 +1,11 @@
 // RConsoleController: actions, menus, tool bar, the detection ticks and the hotkey presses.
 #include "rbridge/RConsoleController.h"
 
+#include "base/AppSettings.h"
 #include "base/Folders.h"
 #include "base/IniFile.h"
-#include "base/AppSettings.h"
-#include "base/IniFile.h"
-#include "base/ToolBarDock.h"
 #include "base/MessageBox.h"
+#include "base/ToolBarDock.h"
 #include "platform/EventWait.h"
 #include "rbridge/HotKeyText.h"
 #include "rbridge/RCommandRules.h"
