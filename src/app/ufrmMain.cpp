@@ -13,7 +13,7 @@
 #include "base/MessageBox.h"
 #include "base/ScreenPlace.h"
 #include "base/WinColor.h"
-#include "editor/EditorCommands.h"
+#include "commands/EditorCommands.h"
 #include "editor/ParameterTipProposal.h"
 #include "editor/ufrmEditor.h"
 #include "rbridge/RConsoleController.h"

@@ -6,6 +6,7 @@
 #include "base/Folders.h"
 #include "base/Icons.h"
 #include "base/MessageBox.h"
+#include "base/StatusPanels.h"
 #include "base/WinColor.h"
 #include "editor/EditorView.h"
 #include "editor/ufrmEditor.h"
@@ -306,8 +307,8 @@ void TfrmKestMain::onTabChanged(int index)
 {
     if (index < 0)
         return;
-    setStatusText(4, QString());
-    setStatusText(5, QString());
+    setStatusText(StatusPanel::TipSource, QString());
+    setStatusText(StatusPanel::TipDetail, QString());
     TfrmEditor* doc = m_tabs->document(index);
     QMdiSubWindow* window = doc ? subWindowOf(doc) : nullptr;
     if (!window)
@@ -339,8 +340,8 @@ void TfrmKestMain::onSubWindowActivated(QMdiSubWindow* window)
     if (tab >= 0 && m_tabs->currentIndex() != tab) {
         const QSignalBlocker block(m_tabs);
         m_tabs->setCurrentIndex(tab);
-        setStatusText(4, QString());
-        setStatusText(5, QString());
+        setStatusText(StatusPanel::TipSource, QString());
+        setStatusText(StatusPanel::TipDetail, QString());
     }
     if (tab >= 0)
         m_tabs->setToolTip(m_tabs->storedPath(tab));
@@ -390,8 +391,8 @@ void TfrmKestMain::documentCreated(TfrmEditor* document)
         action("actCloseAll")->setEnabled(true);
         action("tbSave")->setEnabled(true);
     }
-    setStatusText(4, QString());
-    setStatusText(5, QString());
+    setStatusText(StatusPanel::TipSource, QString());
+    setStatusText(StatusPanel::TipDetail, QString());
 }
 
 void TfrmKestMain::documentClosing(TfrmEditor* document)
@@ -403,7 +404,7 @@ void TfrmKestMain::documentClosing(TfrmEditor* document)
 
 void TfrmKestMain::lastDocumentClosed()
 {
-    for (int panel : {0, 1, 2})
+    for (int panel : {StatusPanel::Caret, StatusPanel::Mode, StatusPanel::FileSize})
         setStatusText(panel, QString());
     if (action("actOpenMaxed")->isChecked())
         m_maximizeNextWindow = true;
@@ -443,7 +444,7 @@ void TfrmKestMain::toggleReadOnly()
         return;
     const bool readOnly = !doc->isReadOnly();
     doc->setReadOnly(readOnly);
-    setStatusText(1, readOnly ? tr("Read only") : tr("Normal mode"));
+    setStatusText(StatusPanel::Mode, readOnly ? tr("Read only") : tr("Normal mode"));
     if (!readOnly)
         doc->MarkModified();
     setReadOnlyCommand(readOnly);
@@ -463,7 +464,7 @@ void TfrmKestMain::UpdateCaretStatus(EditorView* view)
 {
     if (!view)
         return;
-    setStatusText(0, QStringLiteral("Lin %1/%2: Col %3 ")
+    setStatusText(StatusPanel::Caret, QStringLiteral("Lin %1/%2: Col %3 ")
                          .arg(view->caretLine())
                          .arg(view->lineCountForStatus())
                          .arg(view->caretColumn()));
@@ -475,9 +476,9 @@ void TfrmKestMain::ShowFileSize(const QString& path)
     QString text;
     if (info.isFile())
         text = "File size : " + QLocale().toString(qRound64(double(info.size()) / 1024.0)) + " KB";
-    setStatusText(2, text);
-    const QFontMetrics metrics(m_panels[2]->font());
-    m_panels[2]->setMinimumWidth(text.isEmpty() ? 120 : metrics.averageCharWidth() * int(text.size()) + 80);
+    setStatusText(StatusPanel::FileSize, text);
+    const QFontMetrics metrics(m_panels[StatusPanel::FileSize]->font());
+    m_panels[StatusPanel::FileSize]->setMinimumWidth(text.isEmpty() ? 120 : metrics.averageCharWidth() * int(text.size()) + 80);
 }
 
 void TfrmKestMain::buildRecentFilesMenu(QMenu* menu)

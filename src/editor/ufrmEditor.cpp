@@ -4,7 +4,9 @@
 #include "base/AtomicFile.h"
 #include "base/KestSettings.h"
 #include "base/MessageBox.h"
+#include "base/StatusPanels.h"
 #include "base/WinColor.h"
+#include "commands/EditorCommands.h"
 #include "editor/DocumentHost.h"
 #include "editor/EditorView.h"
 #include "editor/ParameterTipProposal.h"
@@ -115,12 +117,12 @@ QAction* TfrmEditor::addFrameCommand(const QString& name, const QString& caption
 void TfrmEditor::createCommands()
 {
     connect(addCommand("EditUndo", tr("&Undo"), QKeySequence("Ctrl+Z")), &QAction::triggered, this, [this] {
-        activeView()->runEditorCommand(601);
+        activeView()->runEditorCommand(EditorCommand::Undo);
         MarkModified();
     });
     connect(addCommand("actRedo", tr("Redo"), QKeySequence("Shift+Ctrl+Z")), &QAction::triggered, this, [this] {
         if (m_view->isRedoAvailable())
-            m_view->runEditorCommand(602);
+            m_view->runEditorCommand(EditorCommand::Redo);
     });
     connect(addCommand("EditCut", tr("Cu&t"), QKeySequence("Ctrl+X")), &QAction::triggered, this, [this] {
         activeView()->cut();
@@ -286,7 +288,7 @@ bool TfrmEditor::loadDocument(const QString& path)
     const bool readOnly = access == FileAccess::Readable && hasReadOnlyAttribute(path);
     setReadOnly(readOnly);
     if (readOnly) {
-        m_host.setStatusText(1, tr("Read only"));
+        m_host.setStatusText(StatusPanel::Mode, tr("Read only"));
         m_host.setReadOnlyCommand(true);
     }
     m_host.ShowFileSize(path);
@@ -467,7 +469,7 @@ void TfrmEditor::activated()
     m_host.UpdateCaretStatus(m_view);
     m_host.applyRememberedHighlighter(this);
     const bool readOnly = isReadOnly();
-    m_host.setStatusText(1, readOnly ? tr("Read only") : tr("Normal mode"));
+    m_host.setStatusText(StatusPanel::Mode, readOnly ? tr("Read only") : tr("Normal mode"));
     m_host.setReadOnlyCommand(readOnly);
     UpdateSaveCommand();
     m_host.ShowFileSize(DocumentName);

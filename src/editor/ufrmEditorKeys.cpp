@@ -3,9 +3,10 @@
 #include "editor/ufrmEditor.h"
 
 #include "base/KestSettings.h"
+#include "base/StatusPanels.h"
 #include "base/VirtualKeys.h"
 #include "editor/DocumentHost.h"
-#include "editor/EditorCommands.h"
+#include "commands/EditorCommands.h"
 #include "rlang/RLexer.h"
 
 #include <QAction>
@@ -180,8 +181,8 @@ bool TfrmEditor::handleKeyPress(EditorView* view, QKeyEvent* e)
         && writable)
         MarkModified();
     if (vk >= 1 && vk <= 300 && !keepsTipPanels(vk)) {
-        m_host.setStatusText(4, QString());
-        m_host.setStatusText(5, QString());
+        m_host.setStatusText(StatusPanel::TipSource, QString());
+        m_host.setStatusText(StatusPanel::TipDetail, QString());
     }
     return handled;
 }

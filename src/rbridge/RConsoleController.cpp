@@ -5,6 +5,7 @@
 #include "base/IniFile.h"
 #include "base/KestSettings.h"
 #include "base/MessageBox.h"
+#include "base/StatusPanels.h"
 #include "platform/EventWait.h"
 #include "rbridge/HotKeyText.h"
 #include "rbridge/RCommandRules.h"
@@ -432,9 +433,9 @@ void RConsoleController::applyStates(bool consoleFound)
         m_dock->setVisible(states.toolBarShown);
 
     if (consoleFound)
-        m_host.setStatusText(3, states.statusText);
+        m_host.setStatusText(StatusPanel::HotKeys, states.statusText);
     else if (!m_host.statusText(3).isEmpty())
-        m_host.setStatusText(3, QString());
+        m_host.setStatusText(StatusPanel::HotKeys, QString());
 
     m_initiate->setEnabled(states.initiateEnabled);
     m_close->setEnabled(states.closeEnabled);

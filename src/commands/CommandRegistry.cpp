@@ -1,0 +1,90 @@
+// CommandRegistry: actions from their rows, checked lookups, the enabling rules.
+#include "commands/CommandRegistry.h"
+
+#include "base/Icons.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QWidget>
+
+namespace kest {
+
+CommandRegistry::CommandRegistry(QWidget* window)
+    : QObject(window)
+    , m_window(window)
+{
+}
+
+CommandRegistry::~CommandRegistry() = default;
+
+QAction* CommandRegistry::add(const CommandSpec& spec)
+{
+    auto* action = new QAction(themedIcon(QString::fromLatin1(spec.icon ? spec.icon : "")),
+                               QString::fromUtf8(spec.caption), m_window);
+    action->setObjectName(QString::fromLatin1(spec.name));
+    if (spec.hint)
+        action->setToolTip(QString::fromUtf8(spec.hint));
+    if (spec.shortcuts)
+        action->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(spec.shortcuts), QKeySequence::PortableText));
+    action->setCheckable(spec.checkable);
+    action->setChecked(spec.checked);
+    if (spec.enabling != Enabling::Always)
+        action->setEnabled(false);
+    insert(action, spec.enabling);
+    m_window->addAction(action);
+    return action;
+}
+
+QAction* CommandRegistry::add(const CommandSpec& spec, std::function<void()> run)
+{
+    QAction* action = add(spec);
+    connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
+    return action;
+}
+
+void CommandRegistry::adopt(QAction* action)
+{
+    insert(action, Enabling::Always);
+}
+
+void CommandRegistry::insert(QAction* action, Enabling enabling)
+{
+    const QString name = action->objectName();
+    // Macros find commands without regard to letter case, so two names may not differ in it only.
+    if (name.isEmpty() || m_byFoldedName.contains(name.toCaseFolded()))
+        qFatal("Command \"%s\" registered twice or without a name", qPrintable(name));
+    m_byName.insert(name, action);
+    m_byFoldedName.insert(name.toCaseFolded(), action);
+    m_ordered << action;
+    m_enabling.insert(action, enabling);
+}
+
+QAction* CommandRegistry::command(const QString& name) const
+{
+    QAction* action = m_byName.value(name);
+    if (!action)
+        qFatal("Unknown command \"%s\"", qPrintable(name));
+    return action;
+}
+
+bool CommandRegistry::contains(const QString& name) const
+{
+    return m_byName.contains(name);
+}
+
+QAction* CommandRegistry::find(const QString& name) const
+{
+    return m_byFoldedName.value(name.toCaseFolded());
+}
+
+void CommandRegistry::setDocumentsOpen(bool open)
+{
+    for (auto it = m_enabling.cbegin(); it != m_enabling.cend(); ++it) {
+        if (it.value() == Enabling::WithDocuments)
+            it.key()->setEnabled(open);
+        else if (it.value() == Enabling::ByOwner && !open)
+            it.key()->setEnabled(false);
+    }
+}
+
+} // namespace kest
