@@ -4,6 +4,7 @@
 
 #include "app/RecentFiles.h"
 #include "base/KestSettings.h"
+#include "base/StatusPanels.h"
 #include "editor/DocumentHost.h"
 
 #include <QMainWindow>
@@ -25,8 +26,15 @@ class QToolButton;
 
 namespace kest {
 
+class CommandRegistry;
 class DocumentTabBar;
+class FileController;
+class FrameCommandHosts;
 class FrameRConsoleHost;
+class OptionsController;
+class ToolsController;
+class ViewController;
+class WindowController;
 class RConsoleController;
 class ToolPanel;
 class SettingsStore;
@@ -63,10 +71,12 @@ public:
     DocumentTabBar* tabs() const { return m_tabs; }
     QMdiArea* mdiArea() const { return m_mdi; }
     QString statusText(int panel) const;
+    // A command by its name; an unknown name is a programming error.
     QAction* action(const QString& name) const;
+    CommandRegistry& commands() const { return *m_commands; }
     QComboBox* syntaxBox() const { return m_cbSyntax; }
     ToolPanel* toolPanel() const { return m_toolPanel; }
-    const RecentList& recentFiles() const { return m_recentFiles; }
+    const RecentList& recentFiles() const;
     const FileTypeFilterSet& fileTypes() const { return *m_fileTypes; }
 
     // DocumentHost
@@ -129,18 +139,12 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    // Construction (ufrmMainCommands.cpp).
-    void createActions();
+    // Construction (ufrmMainCommands.cpp): the command controllers, then the menus and bars
+    // built from their tables.
+    void createCommands();
     void createMenus();
     void createToolBars();
     void createStatusBar();
-    QAction* addAction(const QString& name, const QString& text, const QString& icon = {},
-                       const QKeySequence& shortcut = {});
-    QAction* addToggle(const QString& name, const QString& text, bool checked, const QString& icon = {},
-                       const QKeySequence& shortcut = {});
-
-    // The frame's commands that act on the document's editing (ufrmMainEditing.cpp).
-    void connectEditingCommands();
 
     // Settings (ufrmMain.cpp).
     void applySettings();
@@ -150,10 +154,9 @@ private:
     KestSettings settingsToStore() const;
     // The tool panel (ufrmMainTools.cpp).
     void createToolPanel();
-    void connectToolPanelCommands();
     void applyToolPanelSettings();
     void collectToolPanelSettings();
-    void setToolPanelSide(bool right);
+    void placeToolPanel(bool right);
     void arrangeBand();
 
     // Documents and tabs (ufrmMainDocuments.cpp).
@@ -178,25 +181,13 @@ private:
     void lastDocumentClosed();
     void mergeMenus(TfrmEditor* document);
 
-    // Frame commands.
-    void openDialog();
-    void openRecentFile(int index);
-    void openAllRecentFiles();
     void toggleReadOnly();
-    void toggleAlwaysOnTop();
-    void applyTabStyle();
-    void applyTabPosition();
-    void refreshWindowMenu();
-    void showAbout();
-    void showAppOptions();
-    void showEditorOptions();
-    void clearRecentFiles();
+    void setTabStripOnTop(bool top);
 
     SettingsStore& m_store;
     TdmSyn& m_syn;
     KestSettings m_settings;
     int m_storedEditorOptions = EditorOption::Default; // the editor options as Kest.ini holds them
-    RecentList m_recentFiles{Qt::CaseInsensitive};
     RecentList m_recentProjects{Qt::CaseSensitive};
     std::unique_ptr<FileTypeFilterSet> m_fileTypes;
     int m_untitledCounter = 0;
@@ -210,28 +201,25 @@ private:
     QWidget* m_centre = nullptr;
     ToolPanel* m_toolPanel = nullptr;
     QSplitter* m_splTools = nullptr;
-    std::array<QLabel*, 6> m_panels{};
+    std::array<QLabel*, StatusPanel::Count> m_panels{};
     QTimer* m_timerStartNewFile = nullptr;
     QComboBox* m_cbSyntax = nullptr;
     QLineEdit* m_filterBox = nullptr;
     QPointer<TfrmEditor> m_lastActive;
     DragState m_dragState;
 
-    QMenu* m_fileMenu = nullptr;
-    QMenu* m_recentMenu = nullptr;
-    QMenu* m_openRecentDrop = nullptr;
-    QMenu* m_projectsMenu = nullptr;
-    QMenu* m_projectRecentMenu = nullptr;
-    QMenu* m_searchMenu = nullptr;
-    QMenu* m_optionsMenu = nullptr;
+    // The commands and the controllers that own them (ufrmMainCommands.cpp).
+    friend class FrameCommandHosts;
+    CommandRegistry* m_commands = nullptr;
+    std::unique_ptr<FrameCommandHosts> m_hosts;
+    FileController* m_file = nullptr;
+    WindowController* m_window = nullptr;
+    ViewController* m_view = nullptr;
+    OptionsController* m_options = nullptr;
+    ToolsController* m_tools = nullptr;
+
     QMenu* m_syntaxSetMenu = nullptr;
-    QMenu* m_toolsMenu = nullptr;
     QMenu* m_rMenu = nullptr;
-    QMenu* m_viewMenu = nullptr;
-    QMenu* m_windowMenu = nullptr;
-    QMenu* m_webMenu = nullptr;
-    QMenu* m_helpMenu = nullptr;
-    QMenu* m_toolBarsMenu = nullptr;
     std::array<QToolBar*, BandBarCount> m_bandBars{};
     QActionGroup* m_syntaxGroup = nullptr;
 

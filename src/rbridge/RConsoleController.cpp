@@ -169,6 +169,7 @@ QAction* RConsoleController::newAction(const QString& name, const QString& text)
 {
     auto* action = new QAction(text, m_host.frameWindow());
     action->setObjectName(name);
+    m_commands << action;
     return action;
 }
 
@@ -434,7 +435,7 @@ void RConsoleController::applyStates(bool consoleFound)
 
     if (consoleFound)
         m_host.setStatusText(StatusPanel::HotKeys, states.statusText);
-    else if (!m_host.statusText(3).isEmpty())
+    else if (!m_host.statusText(StatusPanel::HotKeys).isEmpty())
         m_host.setStatusText(StatusPanel::HotKeys, QString());
 
     m_initiate->setEnabled(states.initiateEnabled);
