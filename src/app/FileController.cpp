@@ -18,14 +18,14 @@ namespace kest {
 const MenuItem& FileController::fileMenuTable()
 {
     static const MenuItem table = submenu("menFile", "&File", {
-        command("actNew"), command("actOpen"), command("actOpenAllMRU"),
+        item("actNew"), item("actOpen"), item("actOpenAllMRU"),
         submenu("menRecentFiles", "Recent files"),
         separator(),
-        command("actSaveAll"), command("actCloseAll"),
+        item("actSaveAll"), item("actCloseAll"),
         separator(),
-        command("actPrint"), command("actPrintPreview"),
+        item("actPrint"), item("actPrintPreview"),
         separator(),
-        command("actExit"),
+        item("actExit"),
     });
     return table;
 }
@@ -33,8 +33,8 @@ const MenuItem& FileController::fileMenuTable()
 const std::vector<MenuItem>& FileController::fileBarTable()
 {
     static const std::vector<MenuItem> table = {
-        command("actNew"), widget("actOpen"), command("tbSave"), command("actSaveAll"), command("tbReload"),
-        command("actPrint"),
+        item("actNew"), widget("actOpen"), item("tbSave"), item("actSaveAll"), item("tbReload"),
+        item("actPrint"),
     };
     return table;
 }

@@ -25,12 +25,12 @@ namespace kest {
 const MenuItem& OptionsController::optionsMenuTable()
 {
     static const MenuItem table = submenu("menOptions", "&Options", {
-        submenu(nullptr, "Main", {command("actShowAppOptions"), command("actShowEditorOptions")}),
-        submenu("menOptionSyntax", "Syntax", {submenu("menSyntaxSet", "Set"), command("actSyntaxColors")}),
-        submenu(nullptr, "Start up", {command("actStartWithNewFile"), command("actOpenMaxed")}),
-        submenu(nullptr, "Backup / Restore system options", {command("actBackupOptions"), command("actRestoreOptions")}),
+        submenu(nullptr, "Main", {item("actShowAppOptions"), item("actShowEditorOptions")}),
+        submenu("menOptionSyntax", "Syntax", {submenu("menSyntaxSet", "Set"), item("actSyntaxColors")}),
+        submenu(nullptr, "Start up", {item("actStartWithNewFile"), item("actOpenMaxed")}),
+        submenu(nullptr, "Backup / Restore system options", {item("actBackupOptions"), item("actRestoreOptions")}),
         separator(),
-        command("actAlwaysOnTop"), command("ToggleReadOnly"),
+        item("actAlwaysOnTop"), item("ToggleReadOnly"),
     });
     return table;
 }

@@ -13,7 +13,7 @@ namespace kest {
 const MenuItem& ToolsController::searchMenuTable()
 {
     static const MenuItem table = submenu("menSearch", "&Search", {
-        command("tbFind"), command("actSearchInFiles"), command("tbReplace"), command("tbGoto"),
+        item("tbFind"), item("actSearchInFiles"), item("tbReplace"), item("tbGoto"),
     });
     return table;
 }
@@ -21,8 +21,8 @@ const MenuItem& ToolsController::searchMenuTable()
 const MenuItem& ToolsController::projectsMenuTable()
 {
     static const MenuItem table = submenu("menProjects", "&Projects", {
-        command("actProjectNew"), command("actProjectOpen"), command("actProjectSave"), command("actProjectSaveAs"),
-        command("actProjectClose"), submenu("menProjectRecent", "Recent"),
+        item("actProjectNew"), item("actProjectOpen"), item("actProjectSave"), item("actProjectSaveAs"),
+        item("actProjectClose"), submenu("menProjectRecent", "Recent"),
     });
     return table;
 }
@@ -30,35 +30,35 @@ const MenuItem& ToolsController::projectsMenuTable()
 const MenuItem& ToolsController::toolsMenuTable()
 {
     static const MenuItem table = submenu("menTools", "&Tools", {
-        command("actAsciiChart"),
-        submenu(nullptr, "Macro", {command("actRecord"), command("actPlay")}),
+        item("actAsciiChart"),
+        submenu(nullptr, "Macro", {item("actRecord"), item("actPlay")}),
     });
     return table;
 }
 
 const MenuItem& ToolsController::helpMenuTable()
 {
-    static const MenuItem table = submenu("menHelp", "&Help", {command("actAbout")});
+    static const MenuItem table = submenu("menHelp", "&Help", {item("actAbout")});
     return table;
 }
 
 const std::vector<MenuItem>& ToolsController::searchBarTable()
 {
     static const std::vector<MenuItem> table = {
-        command("tbFind"), command("actSearchInFiles"), command("tbReplace"), command("tbGoto"),
+        item("tbFind"), item("actSearchInFiles"), item("tbReplace"), item("tbGoto"),
     };
     return table;
 }
 
 const std::vector<MenuItem>& ToolsController::filterBarTable()
 {
-    static const std::vector<MenuItem> table = {command("tbFilter"), widget("edtFilter")};
+    static const std::vector<MenuItem> table = {item("tbFilter"), widget("edtFilter")};
     return table;
 }
 
 const std::vector<MenuItem>& ToolsController::macroBarTable()
 {
-    static const std::vector<MenuItem> table = {command("actPlay"), command("actRecord")};
+    static const std::vector<MenuItem> table = {item("actPlay"), item("actRecord")};
     return table;
 }
 

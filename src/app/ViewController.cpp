@@ -15,27 +15,27 @@ const MenuItem& ViewController::viewMenuTable()
 {
     static const MenuItem table = submenu("menView", "&View", {
         submenu(nullptr, "Tools panel", {
-            command("actToolsVisible"),
-            submenu(nullptr, "Position", {command("actToolsLeft"), command("actToolsRight")}),
+            item("actToolsVisible"),
+            submenu(nullptr, "Position", {item("actToolsLeft"), item("actToolsRight")}),
         }),
         submenu("menViewToolbars", "Toolbars"),
         submenu(nullptr, "Tabs", {
-            command("actTabsVisible"),
-            submenu(nullptr, "Style", {command("actTabsStyleTabs"), command("actTabsStyleButtons"), command("actTabsStyleFlat")}),
-            submenu(nullptr, "Position", {command("actTabsTop"), command("actTabsBottom")}),
+            item("actTabsVisible"),
+            submenu(nullptr, "Style", {item("actTabsStyleTabs"), item("actTabsStyleButtons"), item("actTabsStyleFlat")}),
+            submenu(nullptr, "Position", {item("actTabsTop"), item("actTabsBottom")}),
         }),
-        command("actStatusBar"),
+        item("actStatusBar"),
         separator(),
-        command("actShowLineNumbers"), command("actShowSpecialChars"), command("actWordWrap"),
+        item("actShowLineNumbers"), item("actShowSpecialChars"), item("actWordWrap"),
         separator(),
-        command("actSplitWindowVert"), command("actSplitWindowHoriz"),
+        item("actSplitWindowVert"), item("actSplitWindowHoriz"),
     });
     return table;
 }
 
 const std::vector<MenuItem>& ViewController::toolsBarTable()
 {
-    static const std::vector<MenuItem> table = {command("actToolsVisible"), command("actToolsAlign")};
+    static const std::vector<MenuItem> table = {item("actToolsVisible"), item("actToolsAlign")};
     return table;
 }
 

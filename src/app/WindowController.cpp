@@ -14,8 +14,8 @@ namespace kest {
 const MenuItem& WindowController::windowMenuTable()
 {
     static const MenuItem table = submenu("menWindow", "&Window", {
-        command("actTileVertical"), command("actTileHorizontal"), command("actCascade"), command("actArrangeIcons"),
-        command("actMinimizeAll"),
+        item("actTileVertical"), item("actTileHorizontal"), item("actCascade"), item("actArrangeIcons"),
+        item("actMinimizeAll"),
     });
     return table;
 }

@@ -20,7 +20,7 @@ namespace {
 // The settings bar: the highlighter box beside two commands of Options and View.
 const std::vector<MenuItem>& settingsBarTable()
 {
-    static const std::vector<MenuItem> table = {command("actAlwaysOnTop"), command("actWordWrap"), widget("cbSyntax")};
+    static const std::vector<MenuItem> table = {item("actAlwaysOnTop"), item("actWordWrap"), widget("cbSyntax")};
     return table;
 }
 
@@ -55,7 +55,7 @@ void TfrmKestMain::createMenus()
         m_syntaxGroup->addAction(item);
         connect(item, &QAction::triggered, this, [this, item] { onSyntaxChosen(item->text().remove('&'), true); });
     }
-    m_rMenu = buildMenu(submenu("menR", "&R", {command("menRDPP")}), *m_commands, this);
+    m_rMenu = buildMenu(submenu("menR", "&R", {item("menRDPP")}), *m_commands, this);
     menuBar()->addMenu(m_file->fileMenu());
 }
 

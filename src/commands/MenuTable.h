@@ -23,7 +23,7 @@ struct MenuItem {
     std::vector<MenuItem> items; // a submenu's entries
 };
 
-inline MenuItem command(const char* name) { return {MenuItem::Kind::Command, name, nullptr, {}}; }
+inline MenuItem item(const char* name) { return {MenuItem::Kind::Command, name, nullptr, {}}; }
 inline MenuItem separator() { return {MenuItem::Kind::Separator, nullptr, nullptr, {}}; }
 // A submenu; one without items is filled by its owner (recent files, the highlighter set).
 inline MenuItem submenu(const char* objectName, const char* title, std::vector<MenuItem> items = {})
