@@ -5,6 +5,7 @@
 #include "app/SettingsStore.h"
 #include "app/ToolPanel.h"
 #include "app/ufrmMain.h"
+#include "editor/DocumentCommands.h"
 #include "editor/ufrmEditor.h"
 #include "rlang/SynFileTypes.h"
 
@@ -52,8 +53,6 @@ KestSettings FrameCommandHosts::settingsToStore() const { return m_frame.setting
 void FrameCommandHosts::clearRecentFiles()
 {
     m_frame.m_file->clearRecentFiles();
-    for (TfrmEditor* doc : m_frame.documents())
-        m_frame.buildRecentFilesMenu(doc->recentFilesMenu());
 }
 void FrameCommandHosts::applyMenuLook() { m_frame.applyMenuLook(); }
 void FrameCommandHosts::appOptionsChanged() { emit m_frame.appOptionsChanged(); }
@@ -64,8 +63,7 @@ void FrameCommandHosts::toggleReadOnly() { m_frame.toggleReadOnly(); }
 void FrameCommandHosts::runDocumentCommand(const QString& name)
 {
     if (TfrmEditor* doc = m_frame.activeDocument())
-        if (QAction* command = doc->command(name))
-            command->trigger();
+        m_frame.m_documentCommands->run(*doc, name);
 }
 
 } // namespace kest

@@ -35,6 +35,18 @@ const MenuItem& OptionsController::optionsMenuTable()
     return table;
 }
 
+const MenuItem& OptionsController::rMenuTable()
+{
+    static const MenuItem table = submenu("menR", "&R", {item("menRDPP")});
+    return table;
+}
+
+const std::vector<MenuItem>& OptionsController::settingsBarTable()
+{
+    static const std::vector<MenuItem> table = {item("actAlwaysOnTop"), item("actWordWrap"), widget("cbSyntax")};
+    return table;
+}
+
 OptionsController::OptionsController(CommandRegistry& commands, OptionsHost& host, ViewController& view,
                                      QWidget* menuParent)
     : QObject(menuParent)

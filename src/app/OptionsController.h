@@ -65,6 +65,10 @@ public:
     void showEditorOptions();
 
     static const MenuItem& optionsMenuTable();
+    // The R menu's own entries (the R bridge adds its commands above them).
+    static const MenuItem& rMenuTable();
+    // The settings bar: always on top, word wrap and the highlighter box.
+    static const std::vector<MenuItem>& settingsBarTable();
 
 private:
     void backup();

@@ -335,12 +335,9 @@ void TfrmKestMain::applyMenuLook()
         "QMenu::item:selected { background: palette(highlight); color: palette(highlighted-text); }"
         "QMenu::separator { height: 1px; background: palette(mid); margin: 2px 4px; }");
     const QString sheet = m_settings.app.Appearance ? flat : QString();
-    QList<QMenu*> menus = findChildren<QMenu*>();
-    for (TfrmEditor* doc : documents())
-        menus += doc->findChildren<QMenu*>();
     // Setting a sheet parses and polishes again even when it is the same; with every new
     // document that would grow with the documents already open.
-    for (QMenu* menu : menus)
+    for (QMenu* menu : findChildren<QMenu*>())
         if (menu->styleSheet() != sheet)
             menu->setStyleSheet(sheet);
 }

@@ -27,6 +27,7 @@ class QToolButton;
 namespace kest {
 
 class CommandRegistry;
+class DocumentCommands;
 class DocumentTabBar;
 class FileController;
 class FrameCommandHosts;
@@ -73,7 +74,8 @@ public:
     QString statusText(int panel) const;
     // A command by its name; an unknown name is a programming error.
     QAction* action(const QString& name) const;
-    CommandRegistry& commands() const { return *m_commands; }
+    CommandRegistry& commands() const override { return *m_commands; }
+    DocumentCommands& documentCommands() const override { return *m_documentCommands; }
     QComboBox* syntaxBox() const { return m_cbSyntax; }
     ToolPanel* toolPanel() const { return m_toolPanel; }
     const RecentList& recentFiles() const;
@@ -83,8 +85,6 @@ public:
     KestSettings& settings() override { return m_settings; }
     int untitledCounter() const override { return m_untitledCounter; }
     bool takeMaximizeNextWindow() override;
-    QAction* frameAction(const QString& name) const override { return action(name); }
-    void buildRecentFilesMenu(QMenu* menu) override;
     void AddRecentFile(const QString& path) override;
     void setStatusText(int panel, const QString& text) override;
     void UpdateCaretStatus(EditorView* view) override;
@@ -217,6 +217,7 @@ private:
     ViewController* m_view = nullptr;
     OptionsController* m_options = nullptr;
     ToolsController* m_tools = nullptr;
+    DocumentCommands* m_documentCommands = nullptr;
 
     QMenu* m_syntaxSetMenu = nullptr;
     QMenu* m_rMenu = nullptr;

@@ -3,6 +3,7 @@
 #include "app/FrameCommandHosts.h"
 #include "app/ufrmMain.h"
 #include "commands/CommandRegistry.h"
+#include "editor/DocumentCommands.h"
 #include "rlang/SynFileTypes.h"
 
 #include <QAction>
@@ -15,17 +16,6 @@
 #include <QToolBar>
 
 namespace kest {
-namespace {
-
-// The settings bar: the highlighter box beside two commands of Options and View.
-const std::vector<MenuItem>& settingsBarTable()
-{
-    static const std::vector<MenuItem> table = {item("actAlwaysOnTop"), item("actWordWrap"), widget("cbSyntax")};
-    return table;
-}
-
-} // namespace
-
 QAction* TfrmKestMain::action(const QString& name) const
 {
     return m_commands->command(name);
@@ -40,6 +30,8 @@ void TfrmKestMain::createCommands()
     m_view = new ViewController(*m_commands, *m_hosts, this);
     m_options = new OptionsController(*m_commands, *m_hosts, *m_view, this);
     m_tools = new ToolsController(*m_commands, *m_hosts, this);
+    m_documentCommands = new DocumentCommands(*m_commands, this);
+    m_file->addRecentMenu(m_documentCommands->recentFilesMenu());
 }
 
 void TfrmKestMain::createMenus()
@@ -55,7 +47,7 @@ void TfrmKestMain::createMenus()
         m_syntaxGroup->addAction(item);
         connect(item, &QAction::triggered, this, [this, item] { onSyntaxChosen(item->text().remove('&'), true); });
     }
-    m_rMenu = buildMenu(submenu("menR", "&R", {item("menRDPP")}), *m_commands, this);
+    m_rMenu = buildMenu(OptionsController::rMenuTable(), *m_commands, this);
     menuBar()->addMenu(m_file->fileMenu());
 }
 
@@ -95,7 +87,7 @@ void TfrmKestMain::createToolBars()
     m_file->fillFileBar(makeBar(BandBar::File, tr("File"), "tbFileBar", {}));
     makeBar(BandBar::Search, tr("Search"), "tbSearchBar", ToolsController::searchBarTable());
     makeBar(BandBar::Tools, tr("Tools"), "tbToolsBar", ViewController::toolsBarTable());
-    makeBar(BandBar::Settings, tr("Settings"), "tbSettingsBar", settingsBarTable());
+    makeBar(BandBar::Settings, tr("Settings"), "tbSettingsBar", OptionsController::settingsBarTable());
     makeBar(BandBar::Filter, tr("Filter"), "tbFilterBar", ToolsController::filterBarTable());
     makeBar(BandBar::Macro, tr("Macro"), "tbMacroBar", ToolsController::macroBarTable());
 }

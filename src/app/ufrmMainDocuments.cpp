@@ -14,6 +14,7 @@
 #include "base/StatusPanels.h"
 #include "base/WinColor.h"
 #include "commands/CommandRegistry.h"
+#include "editor/DocumentCommands.h"
 #include "editor/EditorView.h"
 #include "editor/ufrmEditor.h"
 #include "rlang/SynFileTypes.h"
@@ -148,7 +149,7 @@ void TfrmKestMain::newDocument()
     const int tab = tabOf(doc);
     m_tabs->setCurrentIndex(tab);
     m_tabs->setHighlighterMark(tab, -1);
-    doc->command("FileSaveCmd")->setEnabled(true);
+    doc->setCommandEnabled("FileSaveCmd", true);
     m_file->documentCreated(true);
     chooseHighlighterByExtension(doc);
     doc->activated();
@@ -354,14 +355,14 @@ void TfrmKestMain::mergeMenus(TfrmEditor* doc)
     QMenuBar* bar = menuBar();
     bar->clear();
     if (doc) {
-        bar->addMenu(doc->fileMenu());
-        bar->addMenu(doc->editMenu());
-        bar->addMenu(doc->formatMenu());
+        bar->addMenu(m_documentCommands->fileMenu());
+        bar->addMenu(m_documentCommands->editMenu());
+        bar->addMenu(m_documentCommands->formatMenu());
     } else {
         bar->addMenu(m_file->fileMenu());
     }
     bar->addMenu(m_tools->projectsMenu());
-    bar->addMenu(doc ? doc->searchMenu() : m_tools->searchMenu());
+    bar->addMenu(doc ? m_documentCommands->searchMenu() : m_tools->searchMenu());
     for (QMenu* menu : {m_options->optionsMenu(), m_tools->toolsMenu(), m_rMenu, m_view->viewMenu(),
                         m_window->windowMenu(), m_tools->webMenu(), m_tools->helpMenu()})
         bar->addMenu(menu);
@@ -379,7 +380,7 @@ void TfrmKestMain::documentCreated(TfrmEditor* document)
     enableDocumentCommands(true);
     applyMenuLook();
     if (!document->isReadOnly())
-        document->command("FileSaveCmd")->setEnabled(true);
+        document->setCommandEnabled("FileSaveCmd", true);
     m_file->documentCreated(!document->isReadOnly());
     setStatusText(StatusPanel::TipSource, QString());
     setStatusText(StatusPanel::TipDetail, QString());
@@ -387,6 +388,8 @@ void TfrmKestMain::documentCreated(TfrmEditor* document)
 
 void TfrmKestMain::documentClosing(TfrmEditor* document)
 {
+    if (m_documentCommands->target() == document)
+        m_documentCommands->follow(nullptr);
     RemoveDocumentTab(document);
     if (m_tabs->count() == 0)
         lastDocumentClosed();
@@ -464,20 +467,9 @@ void TfrmKestMain::ShowFileSize(const QString& path)
     m_panels[StatusPanel::FileSize]->setMinimumWidth(text.isEmpty() ? 120 : metrics.averageCharWidth() * int(text.size()) + 80);
 }
 
-void TfrmKestMain::buildRecentFilesMenu(QMenu* menu)
-{
-    m_file->recentFiles().fillMenu(menu, m_settings.app.MaxFiles);
-    if (menu && !menu->property("kestRecentConnected").toBool()) {
-        menu->setProperty("kestRecentConnected", true);
-        connect(menu, &QMenu::triggered, m_file, [this](QAction* item) { m_file->openRecentFile(item->data().toInt()); });
-    }
-}
-
 void TfrmKestMain::AddRecentFile(const QString& path)
 {
     m_file->AddRecentFile(path);
-    for (TfrmEditor* doc : documents())
-        buildRecentFilesMenu(doc->recentFilesMenu());
 }
 
 QString TfrmKestMain::runSaveDialog(const QString& folder, const QString& proposedName)

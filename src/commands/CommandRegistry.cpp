@@ -31,7 +31,10 @@ QAction* CommandRegistry::add(const CommandSpec& spec)
     if (spec.enabling != Enabling::Always)
         action->setEnabled(false);
     insert(action, spec.enabling);
-    m_window->addAction(action);
+    if (spec.focusScoped)
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    else
+        m_window->addAction(action);
     return action;
 }
 
@@ -40,6 +43,17 @@ QAction* CommandRegistry::add(const CommandSpec& spec, std::function<void()> run
     QAction* action = add(spec);
     connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
     return action;
+}
+
+QAction* CommandRegistry::addAlias(const CommandSpec& spec, const QString& target)
+{
+    QAction* to = command(target);
+    QAction* alias = add(spec, [to] { to->trigger(); });
+    if (!spec.icon)
+        alias->setIcon(to->icon());
+    alias->setEnabled(to->isEnabled());
+    connect(to, &QAction::changed, alias, [alias, to] { alias->setEnabled(to->isEnabled()); });
+    return alias;
 }
 
 void CommandRegistry::adopt(QAction* action)

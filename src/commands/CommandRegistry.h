@@ -28,6 +28,9 @@ public:
     QAction* add(const CommandSpec& spec);
     // The same, with what the command runs when triggered.
     QAction* add(const CommandSpec& spec, std::function<void()> run);
+    // A second entry point to the command target, with its own row (caption, icon): it runs the
+    // target and is enabled while the target is.
+    QAction* addAlias(const CommandSpec& spec, const QString& target);
     // A command whose action another part made (the R bridge's), registered under its objectName.
     void adopt(QAction* action);
 

@@ -21,6 +21,9 @@ struct CommandSpec {
     bool checkable = false;
     bool checked = false;
     Enabling enabling = Enabling::Always;
+    // The shortcut works only while the focus is inside the widget the owner adds the action to
+    // (a document window), not anywhere in the main window.
+    bool focusScoped = false;
 };
 
 } // namespace kest

@@ -5,8 +5,8 @@
 #include "base/KestSettings.h"
 #include "base/StatusPanels.h"
 #include "base/VirtualKeys.h"
-#include "editor/DocumentHost.h"
 #include "commands/EditorCommands.h"
+#include "editor/DocumentHost.h"
 #include "rlang/RLexer.h"
 
 #include <QAction>
@@ -58,14 +58,7 @@ Qt::KeyboardModifiers ruleModifiers(const QKeyEvent* e)
 
 void TfrmEditor::setupEditing()
 {
-    const qsizetype firstNew = m_commands.size();
-    createFormatCommands();
-    createSearchCommands();
-    createSplitCommands();
-    for (qsizetype i = firstNew; i < m_commands.size(); ++i) {
-        m_commands[i]->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(m_commands[i]);
-    }
+    createSplitTimer();
     attachViewHandlers(m_view);
     m_view->setToolDropHandler([this] { DropFromToolPanel(); });
 
@@ -92,15 +85,14 @@ void TfrmEditor::attachViewHandlers(EditorView* view)
 bool TfrmEditor::runViewCommand(EditorView* view, int editorCommand)
 {
     // Key-table commands that are document commands run as those (read-only guard, modified).
+    for (const auto& [number, name] : DocumentCommands::keyCommands()) {
+        if (number == editorCommand) {
+            m_host.documentCommands().run(*this, QString::fromLatin1(name));
+            return true;
+        }
+    }
     namespace C = EditorCommand;
-    const char* name = nullptr;
     switch (editorCommand) {
-    case C::MatchBracket: name = "actMatchBracket"; break;
-    case C::BlockIndent: name = "actIndentBlock"; break;
-    case C::BlockUnindent: name = "menBlockUnindent"; break;
-    case C::UpperCase: name = "actUpper"; break;
-    case C::LowerCase: name = "actLower"; break;
-    case C::ToggleCase: name = "actInvertCase"; break;
     case C::TitleCase: ChangeWordCase(CaseChange::Title); return true;
     case C::Undo:
     case C::Redo: {
@@ -118,8 +110,6 @@ bool TfrmEditor::runViewCommand(EditorView* view, int editorCommand)
     case C::NormalSelect: SetSelectionMode(false); return true;
     default: return false;
     }
-    command(name)->trigger();
-    return true;
 }
 
 bool TfrmEditor::bulkEdit(const std::function<bool()>& edit)
@@ -195,7 +185,7 @@ bool TfrmEditor::handleKeyRelease(EditorView*, QKeyEvent* e)
     m_ctrlChordKey = 0;
     if (vk != 'W')
         return false;
-    command("menFileClose")->trigger(); // the close question applies
+    m_host.documentCommands().run(*this, "menFileClose"); // the close question applies
     return true;
 }
 
