@@ -2,6 +2,7 @@
 #include "commands/CommandRegistry.h"
 
 #include "base/Icons.h"
+#include "commands/EditorCommands.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -89,6 +90,16 @@ bool CommandRegistry::contains(const QString& name) const
 QAction* CommandRegistry::find(const QString& name) const
 {
     return m_byFoldedName.value(name.toCaseFolded());
+}
+
+NamedCommand CommandRegistry::lookup(const QString& name) const
+{
+    if (QAction* action = find(name))
+        return {action, std::nullopt};
+    const int number = EditorCommand::numberOf(name);
+    if (number != EditorCommand::None || name.compare(EditorCommand::nameOf(EditorCommand::None), Qt::CaseInsensitive) == 0)
+        return {nullptr, number};
+    return {};
 }
 
 void CommandRegistry::setDocumentsOpen(bool open)

@@ -10,11 +10,18 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QWidget;
 
 namespace kest {
+
+// What a name stands for: a registered command, or an editor command of the key table ("ecLeft").
+struct NamedCommand {
+    QAction* action = nullptr;
+    std::optional<int> editorCommand; // its stable number
+};
 
 class CommandRegistry : public QObject {
     Q_OBJECT
@@ -41,6 +48,9 @@ public:
     // The command of that name without regard to letter case (macros, the shortcut list, the
     // key-binding names); null when there is none.
     QAction* find(const QString& name) const;
+    // Any name a macro or the shortcut list may hold, without regard to letter case: the
+    // registered command of that name, else the editor command; neither when unknown.
+    NamedCommand lookup(const QString& name) const;
     // Every command in the order of registration.
     QList<QAction*> commands() const { return m_ordered; }
 

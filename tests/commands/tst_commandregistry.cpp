@@ -15,6 +15,8 @@ private slots:
     void actionComesFromItsRow();
     void lookupByName_data();
     void lookupByName();
+    void lookupCoversEditorCommands_data();
+    void lookupCoversEditorCommands();
     void enablingRules_data();
     void enablingRules();
     void aliasRunsAndFollowsItsTarget();
@@ -73,6 +75,31 @@ void TestCommandRegistry::lookupByName()
     QCOMPARE(commands.contains(name), exact);
     if (exact)
         QCOMPARE(commands.command(name), hit);
+}
+
+void TestCommandRegistry::lookupCoversEditorCommands_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("isAction");
+    QTest::addColumn<int>("editorCommand"); // -1: none
+    QTest::newRow("command") << "actupper" << true << -1;
+    QTest::newRow("editor command") << "ecLeft" << false << 1;
+    QTest::newRow("editor command, upper case") << "ECSELLEFT" << false << 101;
+    QTest::newRow("ecNone") << "ecNone" << false << 0;
+    QTest::newRow("unknown") << "ecNoSuchKey" << false << -1;
+}
+
+void TestCommandRegistry::lookupCoversEditorCommands()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, isAction);
+    QFETCH(int, editorCommand);
+    QWidget window;
+    CommandRegistry commands(&window);
+    commands.add({.name = "actUpper", .caption = "Uppercase"});
+    const NamedCommand found = commands.lookup(name);
+    QCOMPARE(found.action != nullptr, isAction);
+    QCOMPARE(found.editorCommand.value_or(-1), editorCommand);
 }
 
 void TestCommandRegistry::enablingRules_data()
