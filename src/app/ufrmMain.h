@@ -1,5 +1,6 @@
 // TfrmKestMain: the main frame — documents as MDI children with one tab each, the status bar,
-// the frame commands, the settings, and the ways files reach the program.
+// the settings, and the ways files reach the program; its commands live in small controllers
+// (File, Window, View, Options, Tools, the documents' own and the R bridge's) over one registry.
 #pragma once
 
 #include "app/RecentFiles.h"
@@ -22,7 +23,6 @@ class QMenu;
 class QSplitter;
 class QTimer;
 class QToolBar;
-class QToolButton;
 
 namespace kest {
 
@@ -33,11 +33,11 @@ class FileController;
 class FrameCommandHosts;
 class FrameRConsoleHost;
 class OptionsController;
+class RConsoleController;
+class ToolPanel;
 class ToolsController;
 class ViewController;
 class WindowController;
-class RConsoleController;
-class ToolPanel;
 class SettingsStore;
 class TdmSyn;
 class TfrmEditor;
