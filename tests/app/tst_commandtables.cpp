@@ -154,6 +154,13 @@ void TestCommandTables::documentCommandsFollowTheActiveDocument()
     QTRY_COMPARE(main->activeDocument(), b);
     QVERIFY(main->commands().command("actNormalSelect")->isChecked());
     QVERIFY(b->actions().contains(upper) && !a->actions().contains(upper));
+
+    // Closing the active document hands the commands to the one that comes forward.
+    b->grantClose();
+    main->commands().command("menFileClose")->trigger();
+    QTRY_COMPARE(main->documentCommands().target(), a);
+    QVERIFY(main->commands().command("actLineSelect")->isChecked());
+    QVERIFY(a->actions().contains(upper));
 }
 
 void TestCommandTables::documentCommandsRestWithoutDocument()
