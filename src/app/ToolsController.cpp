@@ -66,16 +66,16 @@ ToolsController::ToolsController(CommandRegistry& commands, ToolsHost& host, QWi
     : QObject(menuParent)
 {
     // The search bar runs the active document's own search commands.
-    const std::pair<CommandSpec, const char*> searches[] = {
+    const std::pair<CommandRow, const char*> searches[] = {
         {{.name = "tbFind", .caption = "Find", .icon = "edit-find", .enabling = Enabling::WithDocuments}, "Find"},
         {{.name = "tbReplace", .caption = "Replace", .icon = "edit-find-replace", .enabling = Enabling::WithDocuments},
          "Replace"},
         {{.name = "tbGoto", .caption = "Go to", .icon = "go-jump", .enabling = Enabling::WithDocuments}, "GotoLine"},
     };
-    for (const auto& [spec, documentCommand] : searches) {
+    for (const auto& [row, documentCommand] : searches) {
         const QString name = QString::fromLatin1(documentCommand);
-        commands.add(spec, [&host, name] { host.runDocumentCommand(name); });
-        if (spec.name == std::string_view("tbFind"))
+        commands.add(row, [&host, name] { host.runDocumentCommand(name); });
+        if (row.name == std::string_view("tbFind"))
             commands.add({.name = "actSearchInFiles", .caption = "Search in files", .icon = "system-search",
                           .enabling = Enabling::Pending});
     }
@@ -84,15 +84,15 @@ ToolsController::ToolsController(CommandRegistry& commands, ToolsHost& host, QWi
     commands.add({.name = "actRecord", .caption = "Record", .icon = "media-record", .enabling = Enabling::Pending});
     commands.add({.name = "actAsciiChart", .caption = "ASCII chart", .icon = "accessories-character-map",
                   .enabling = Enabling::Pending});
-    const CommandSpec projects[] = {
+    const CommandRow projects[] = {
         {.name = "actProjectNew", .caption = "New", .enabling = Enabling::Pending},
         {.name = "actProjectOpen", .caption = "Open...", .enabling = Enabling::Pending},
         {.name = "actProjectSave", .caption = "Save", .enabling = Enabling::Pending},
         {.name = "actProjectSaveAs", .caption = "Save as...", .enabling = Enabling::Pending},
         {.name = "actProjectClose", .caption = "Close", .enabling = Enabling::Pending},
     };
-    for (const CommandSpec& spec : projects)
-        commands.add(spec);
+    for (const CommandRow& row : projects)
+        commands.add(row);
     commands.add({.name = "actAbout", .caption = "About Kest-R...", .icon = "help-about"}, [] {
         ShowMessageBox(QStringLiteral("Kest-R %1\r\rA script editor for the R language.").arg(QApplication::applicationVersion()),
                        MessageKind::Information);

@@ -52,13 +52,13 @@ ViewController::ViewController(CommandRegistry& commands, ViewHost& host, QWidge
         m_host.setTabStripVisible(on);
     });
     auto* styles = new QActionGroup(this);
-    const CommandSpec styleSpecs[] = {
+    const CommandRow styleRows[] = {
         {.name = "actTabsStyleTabs", .caption = "Standard tabs", .checkable = true, .checked = true},
         {.name = "actTabsStyleButtons", .caption = "Buttons", .checkable = true},
         {.name = "actTabsStyleFlat", .caption = "Flat buttons", .checkable = true},
     };
     for (int s = 0; s < 3; ++s) {
-        QAction* style = commands.add(styleSpecs[s], [this, s] {
+        QAction* style = commands.add(styleRows[s], [this, s] {
             m_host.appSettings().TabStyle = s;
             applyTabStyle();
         });
@@ -97,14 +97,14 @@ ViewController::ViewController(CommandRegistry& commands, ViewHost& host, QWidge
                                   for (TfrmEditor* doc : m_host.documents())
                                       doc->SetWordWrap(on);
                               });
-    const std::pair<CommandSpec, TfrmEditor::SplitKind> splits[] = {
+    const std::pair<CommandRow, TfrmEditor::SplitKind> splits[] = {
         {{.name = "actSplitWindowVert", .caption = "Toggle vertical window split", .enabling = Enabling::WithDocuments},
          TfrmEditor::SplitKind::Vertical},
         {{.name = "actSplitWindowHoriz", .caption = "Toggle horizontal window split", .enabling = Enabling::WithDocuments},
          TfrmEditor::SplitKind::Horizontal},
     };
-    for (const auto& [spec, kind] : splits)
-        commands.add(spec, [this, kind] {
+    for (const auto& [row, kind] : splits)
+        commands.add(row, [this, kind] {
             if (TfrmEditor* doc = m_host.activeDocument())
                 doc->ToggleSplit(kind);
         });

@@ -18,39 +18,39 @@ CommandRegistry::CommandRegistry(QWidget* window)
 
 CommandRegistry::~CommandRegistry() = default;
 
-QAction* CommandRegistry::add(const CommandSpec& spec)
+QAction* CommandRegistry::add(const CommandRow& row)
 {
-    auto* action = new QAction(themedIcon(QString::fromLatin1(spec.icon ? spec.icon : "")),
-                               QString::fromUtf8(spec.caption), m_window);
-    action->setObjectName(QString::fromLatin1(spec.name));
-    if (spec.hint)
-        action->setToolTip(QString::fromUtf8(spec.hint));
-    if (spec.shortcuts)
-        action->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(spec.shortcuts), QKeySequence::PortableText));
-    action->setCheckable(spec.checkable);
-    action->setChecked(spec.checked);
-    if (spec.enabling != Enabling::Always)
+    auto* action = new QAction(themedIcon(QString::fromLatin1(row.icon ? row.icon : "")),
+                               QString::fromUtf8(row.caption), m_window);
+    action->setObjectName(QString::fromLatin1(row.name));
+    if (row.hint)
+        action->setToolTip(QString::fromUtf8(row.hint));
+    if (row.shortcuts)
+        action->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(row.shortcuts), QKeySequence::PortableText));
+    action->setCheckable(row.checkable);
+    action->setChecked(row.checked);
+    if (row.enabling != Enabling::Always)
         action->setEnabled(false);
-    insert(action, spec.enabling);
-    if (spec.focusScoped)
+    insert(action, row.enabling);
+    if (row.focusScoped)
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     else
         m_window->addAction(action);
     return action;
 }
 
-QAction* CommandRegistry::add(const CommandSpec& spec, std::function<void()> run)
+QAction* CommandRegistry::add(const CommandRow& row, std::function<void()> run)
 {
-    QAction* action = add(spec);
+    QAction* action = add(row);
     connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
     return action;
 }
 
-QAction* CommandRegistry::addAlias(const CommandSpec& spec, const QString& target)
+QAction* CommandRegistry::addAlias(const CommandRow& row, const QString& target)
 {
     QAction* to = command(target);
-    QAction* alias = add(spec, [to] { to->trigger(); });
-    if (!spec.icon)
+    QAction* alias = add(row, [to] { to->trigger(); });
+    if (!row.icon)
         alias->setIcon(to->icon());
     alias->setEnabled(to->isEnabled());
     connect(to, &QAction::changed, alias, [alias, to] { alias->setEnabled(to->isEnabled()); });

@@ -1,9 +1,9 @@
 // CommandRegistry: the program's commands by name. Each command is registered once by the part
-// that owns it (from its table of CommandSpec rows) and is one QAction whose objectName is the
+// that owns it (from its table of CommandRow rows) and is one QAction whose objectName is the
 // command's name; menus, tool bars, key bindings and macros reach commands through it.
 #pragma once
 
-#include "commands/CommandSpec.h"
+#include "commands/CommandRow.h"
 
 #include <QHash>
 #include <QList>
@@ -32,12 +32,12 @@ public:
 
     // Creates the command's action from its row. A name registered twice is a programming
     // error and ends the program.
-    QAction* add(const CommandSpec& spec);
+    QAction* add(const CommandRow& row);
     // The same, with what the command runs when triggered.
-    QAction* add(const CommandSpec& spec, std::function<void()> run);
+    QAction* add(const CommandRow& row, std::function<void()> run);
     // A second entry point to the command target, with its own row (caption, icon): it runs the
     // target and is enabled while the target is.
-    QAction* addAlias(const CommandSpec& spec, const QString& target);
+    QAction* addAlias(const CommandRow& row, const QString& target);
     // A command whose action another part made (the R bridge's), registered under its objectName.
     void adopt(QAction* action);
 

@@ -43,12 +43,12 @@ void collect(const std::vector<MenuItem>& items, QStringList& names)
 
 } // namespace
 
-QMenu* buildMenu(const MenuItem& spec, const CommandRegistry& commands, QWidget* parent)
+QMenu* buildMenu(const MenuItem& row, const CommandRegistry& commands, QWidget* parent)
 {
-    auto* menu = new QMenu(QString::fromUtf8(spec.title ? spec.title : ""), parent);
-    if (spec.name)
-        menu->setObjectName(QString::fromLatin1(spec.name));
-    addItems(menu, spec.items, commands);
+    auto* menu = new QMenu(QString::fromUtf8(row.title ? row.title : ""), parent);
+    if (row.name)
+        menu->setObjectName(QString::fromLatin1(row.name));
+    addItems(menu, row.items, commands);
     return menu;
 }
 

@@ -12,15 +12,15 @@
 
 namespace kest {
 
-struct DocumentCommands::Row {
-    CommandSpec spec;
+struct DocumentCommands::Entry {
+    CommandRow row;
     void (*run)(TfrmEditor&);
 };
 
 namespace {
 
 // The commands of the frame's File menu that the document File menu shows under its own names.
-const std::pair<CommandSpec, const char*> kFileAliases[] = {
+const std::pair<CommandRow, const char*> kFileAliases[] = {
     {{.name = "FileNewCmd", .caption = "&New\tCtrl+N", .focusScoped = true}, "actNew"},
     {{.name = "FileOpenCmd", .caption = "&Open\tCtrl+O", .focusScoped = true}, "actOpen"},
     {{.name = "menOpenAllMRU", .caption = "Open all MRU files", .focusScoped = true}, "actOpenAllMRU"},
@@ -62,10 +62,10 @@ void closeWindow(TfrmEditor& d)
     d.parentWidget() ? d.parentWidget()->close() : d.close();
 }
 
-using Row = DocumentCommands::Row;
+using Entry = DocumentCommands::Entry;
 constexpr bool F = true; // focusScoped
 
-const Row kRows[] = {
+const Entry kEntries[] = {
     {{.name = "EditUndo", .caption = "&Undo", .shortcuts = "Ctrl+Z", .focusScoped = F}, undo},
     {{.name = "actRedo", .caption = "Redo", .shortcuts = "Shift+Ctrl+Z", .focusScoped = F}, redo},
     {{.name = "EditCut", .caption = "Cu&t", .shortcuts = "Ctrl+X", .focusScoped = F}, cut},
@@ -223,18 +223,18 @@ DocumentCommands::DocumentCommands(CommandRegistry& commands, QWidget* menuParen
     : QObject(menuParent)
     , m_commands(commands)
 {
-    for (const Row& row : kRows) {
-        const QString name = QString::fromLatin1(row.spec.name);
-        QAction* action = commands.add(row.spec, [this, name] {
+    for (const Entry& entry : kEntries) {
+        const QString name = QString::fromLatin1(entry.row.name);
+        QAction* action = commands.add(entry.row, [this, name] {
             if (m_target)
                 m_runs.value(name)(*m_target);
         });
-        m_runs.insert(name, row.run);
+        m_runs.insert(name, entry.run);
         m_actions << action;
-        m_defaultChecked.insert(action, row.spec.checked);
+        m_defaultChecked.insert(action, entry.row.checked);
     }
-    for (const auto& [spec, target] : kFileAliases)
-        commands.addAlias(spec, QString::fromLatin1(target));
+    for (const auto& [row, target] : kFileAliases)
+        commands.addAlias(row, QString::fromLatin1(target));
     auto* modes = new QActionGroup(this);
     modes->addAction(commands.command("actLineSelect"));
     modes->addAction(commands.command("actNormalSelect"));

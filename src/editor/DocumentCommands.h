@@ -34,7 +34,7 @@ public:
     DocumentCommands(CommandRegistry& commands, QWidget* menuParent);
 
     // One document command: its row and what it runs on a document.
-    struct Row;
+    struct Entry;
 
     // The document the commands act on and show; null disables them.
     void follow(TfrmEditor* document);

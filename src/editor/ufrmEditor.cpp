@@ -1,4 +1,4 @@
-// TfrmEditor: document lifecycle and the plain edit commands.
+// TfrmEditor: document lifecycle, the commands' per-document state, the view's events.
 #include "editor/ufrmEditor.h"
 
 #include "base/AtomicFile.h"

@@ -1,5 +1,5 @@
 // TfrmEditor: one document window — its view, its name, the modified state, save, save as,
-// reload, close, and the plain edit commands.
+// reload, close. Its commands are the documents' shared ones (DocumentCommands).
 #pragma once
 
 #include "editor/DocumentCommands.h"

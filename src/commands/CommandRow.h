@@ -1,4 +1,4 @@
-// CommandSpec: one command as its owner declares it, in a table of such rows.
+// CommandRow: one command as its owner declares it, one row of the owner's table.
 #pragma once
 
 namespace kest {
@@ -12,7 +12,7 @@ enum class Enabling {
     ByOwner,       // disabled at start and when the last document closes; enabled by its owner
 };
 
-struct CommandSpec {
+struct CommandRow {
     const char* name;                // objectName of the command's QAction, the name macros use
     const char* caption;
     const char* hint = nullptr;      // the tool tip; Qt derives one from the caption when null
