@@ -113,6 +113,11 @@ bool OptionsController::readOnlyChecked() const
     return m_readOnly->isChecked();
 }
 
+void OptionsController::clearReadOnlyCheck()
+{
+    m_readOnly->setChecked(false);
+}
+
 void OptionsController::setReadOnlyChecked(bool checked)
 {
     m_readOnly->setChecked(checked);

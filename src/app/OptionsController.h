@@ -59,6 +59,8 @@ public:
     // The Read only command's check mark, with its picture.
     bool readOnlyChecked() const;
     void setReadOnlyChecked(bool checked);
+    // Unchecks Read only when the last document is gone; the picture stays as it was.
+    void clearReadOnlyCheck();
     void toggleAlwaysOnTop();
 
     void showAppOptions();

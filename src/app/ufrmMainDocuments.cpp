@@ -372,7 +372,7 @@ void TfrmKestMain::enableDocumentCommands(bool on)
 {
     m_commands->setDocumentsOpen(on);
     if (!on)
-        m_options->setReadOnlyChecked(false);
+        m_options->clearReadOnlyCheck();
 }
 
 void TfrmKestMain::documentCreated(TfrmEditor* document)
