@@ -7,7 +7,7 @@
 //   types into one document of that size instead of 1, 5 and 50 MB)
 #include "app/SettingsStore.h"
 #include "app/ufrmMain.h"
-#include "editor/EditorCommands.h"
+#include "commands/EditorCommands.h"
 #include "editor/EditorView.h"
 #include "editor/TextSearch.h"
 #include "editor/Utf8Text.h"

@@ -9,6 +9,7 @@
 #include "base/Folders.h"
 #include "base/Icons.h"
 #include "base/MessageBox.h"
+#include "base/StatusPanels.h"
 #include "rlang/uDMSyn.h"
 #include "rlang/uModDados.h"
 
@@ -101,7 +102,7 @@ int runKestR(int argc, char** argv)
 
     SettingsStore store(dataFolder());
     TfrmKestMain main(store, syn);
-    main.setStatusText(3, QString());
+    main.setStatusText(StatusPanel::HotKeys, QString());
     // Listening only now: a second start meanwhile waits for the lock's holder instead of having
     // its files acknowledged before there is a window to open them in.
     InstanceServer server;

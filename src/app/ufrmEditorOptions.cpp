@@ -5,7 +5,7 @@
 #include "base/MessageBox.h"
 #include "base/VirtualKeys.h"
 #include "base/WinColor.h"
-#include "editor/EditorCommands.h"
+#include "commands/EditorCommands.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

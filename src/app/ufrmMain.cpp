@@ -2,19 +2,18 @@
 #include "app/ufrmMain.h"
 
 #include "app/DocumentTabBar.h"
+#include "app/FileController.h"
+#include "app/FrameCommandHosts.h"
 #include "app/FrameRConsoleHost.h"
 #include "app/SettingsStore.h"
-#include "app/ufrmAppOptions.h"
-#include "app/ufrmEditorOptions.h"
 #include "base/AtomicFile.h"
 #include "base/Folders.h"
-#include "base/Icons.h"
 #include "base/KeypadShortcuts.h"
 #include "base/MessageBox.h"
 #include "base/ScreenPlace.h"
 #include "base/WinColor.h"
-#include "editor/EditorCommands.h"
-#include "editor/ParameterTipProposal.h"
+#include "commands/CommandRegistry.h"
+#include "commands/EditorCommands.h"
 #include "editor/ufrmEditor.h"
 #include "rbridge/RConsoleController.h"
 #include "rlang/SynFileTypes.h"
@@ -69,14 +68,12 @@ TfrmKestMain::TfrmKestMain(SettingsStore& store, TdmSyn& syn, QWidget* parent)
     layout->addWidget(m_tabs);
     createToolPanel();
 
-    createActions();
+    createCommands();
     new KeypadShortcuts(this);
-    connectEditingCommands();
     createMenus();
     createToolBars();
     createStatusBar();
     createRConsole();
-    connectToolPanelCommands();
 
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &TfrmKestMain::onSubWindowActivated);
     connect(m_tabs, &QTabBar::currentChanged, this, &TfrmKestMain::onTabChanged);
@@ -94,9 +91,8 @@ TfrmKestMain::TfrmKestMain(SettingsStore& store, TdmSyn& syn, QWidget* parent)
     });
 
     // Commands that need a document start disabled.
-    action("ToggleReadOnly")->setEnabled(false);
     enableDocumentCommands(false);
-    action("actShowSpecialChars")->setChecked(false);
+    m_view->setSpecialCharsChecked(false);
 
     m_settings = m_store.read();
     m_storedEditorOptions = m_settings.editor.Options;
@@ -116,6 +112,12 @@ TfrmKestMain::~TfrmKestMain()
     disconnect(m_tabs, nullptr, this, nullptr);
     delete m_rConsole; // before its host goes: it frees the hotkey window and its hotkeys
     m_rConsole = nullptr;
+    // The controllers go before their host does.
+    delete m_tools;
+    delete m_options;
+    delete m_view;
+    delete m_window;
+    delete m_file;
     setMessageBoxOwner(nullptr);
 }
 
@@ -138,32 +140,26 @@ void TfrmKestMain::applySettings()
     arrangeBand();
     for (int n = 0; n < BandBarCount; ++n)
         m_bandBars[n]->setVisible(s.app.bars[n].visible);
-    action("actStartWithNewFile")->setChecked(s.app.StartWithNewFile);
-    action("actOpenMaxed")->setChecked(s.app.OpenMaxed);
+    m_options->applySettings();
     m_maximizeNextWindow = s.app.OpenMaxed;
-    action("actShowLineNumbers")->setChecked(s.app.ShowLineNumbers);
-    action("actWordWrap")->setChecked(s.app.WordWrap);
     if (s.app.AlwaysOnTop == 1)
-        toggleAlwaysOnTop();
-    applyTabStyle();
-    applyTabPosition();
-    action("actTabsVisible")->setChecked(s.app.ViewTabs);
-    m_tabs->setVisible(s.app.ViewTabs);
+        m_options->toggleAlwaysOnTop();
+    m_view->applySettings();
     applyToolPanelSettings();
     applyMenuLook();
 
     // The editor options: tab indent always on, dropped files always reach the frame.
     s.editor.WantTabs = true;
     s.editor.Options = EditorOption::inMemory(s.editor.Options);
-    if (action("actShowSpecialChars")->isChecked())
+    if (m_view->specialCharsChecked())
         s.editor.Options |= EditorOption::ShowSpecialChars;
     else
         s.editor.Options &= ~EditorOption::ShowSpecialChars;
 
-    m_recentFiles.setEntries(s.MRU);
+    m_file->recentFiles().setEntries(s.MRU);
     m_recentProjects.setEntries(s.ProjectMRU);
-    buildRecentFilesMenu(m_recentMenu);
-    m_recentProjects.fillMenu(m_projectRecentMenu, s.app.MaxFiles, true);
+    m_file->refreshRecentMenus();
+    m_recentProjects.fillMenu(m_tools->projectRecentMenu(), s.app.MaxFiles, true);
     m_rConsole->applySettings();
     publishSettings();
 }
@@ -218,9 +214,9 @@ void TfrmKestMain::collectSettings()
         }
     }
     collectToolPanelSettings();
-    s.app.AlwaysOnTop = action("actAlwaysOnTop")->isChecked() ? 1 : 0;
-    s.app.ViewTabs = action("actTabsVisible")->isChecked();
-    s.MRU = m_recentFiles.entries();
+    s.app.AlwaysOnTop = m_options->alwaysOnTopChecked() ? 1 : 0;
+    s.app.ViewTabs = m_view->tabsVisibleChecked();
+    s.MRU = m_file->recentFiles().entries();
     s.ProjectMRU = m_recentProjects.entries();
     m_rConsole->collectSettings();
 }
@@ -240,35 +236,12 @@ KestSettings TfrmKestMain::settingsToStore() const
     return stored;
 }
 
-void TfrmKestMain::applyTabStyle()
-{
-    const int style = m_settings.app.TabStyle;
-    m_tabs->setTabStyle(style);
-    const char* names[] = {"actTabsStyleTabs", "actTabsStyleButtons", "actTabsStyleFlat"};
-    action(names[style])->setChecked(true);
-}
-
-void TfrmKestMain::applyTabPosition()
+void TfrmKestMain::setTabStripOnTop(bool top)
 {
     auto* layout = static_cast<QVBoxLayout*>(m_centre->layout());
     layout->removeWidget(m_tabs);
-    const bool top = m_settings.app.TabPos == 1;
     layout->insertWidget(top ? 0 : 1, m_tabs);
     m_tabs->setShape(top ? QTabBar::RoundedNorth : QTabBar::RoundedSouth);
-    action(top ? "actTabsTop" : "actTabsBottom")->setChecked(true);
-}
-
-void TfrmKestMain::toggleAlwaysOnTop()
-{
-    const bool on = !(windowFlags() & Qt::WindowStaysOnTopHint);
-    const QRect geometry = this->geometry();
-    const bool visible = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    if (visible) {
-        setGeometry(geometry);
-        show();
-    }
-    action("actAlwaysOnTop")->setChecked(on);
 }
 
 void TfrmKestMain::bringToFront()
@@ -354,47 +327,9 @@ void TfrmKestMain::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void TfrmKestMain::showAppOptions()
+const RecentList& TfrmKestMain::recentFiles() const
 {
-    TfrmAppOptions dialog(m_settings, [this] { clearRecentFiles(); }, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    dialog.applyTo(m_settings);
-    clampSettings(m_settings);
-    applyMenuLook();
-    action("actWordWrap")->setChecked(m_settings.app.WordWrap);
-    publishSettings(SettingsChannel::AppSection);
-    emit appOptionsChanged();
-}
-
-void TfrmKestMain::showEditorOptions()
-{
-    EditorSettings& e = m_settings.editor;
-    m_settings.app.ShowLineNumbers = action("actShowLineNumbers")->isChecked();
-    if (TfrmEditor* doc = activeDocument())
-        e.Options = doc->synEditor()->optionBits();
-    if (action("actShowSpecialChars")->isChecked())
-        e.Options |= EditorOption::ShowSpecialChars;
-    else
-        e.Options &= ~EditorOption::ShowSpecialChars;
-    TfrmEditorOptionsDialog dialog(m_settings, m_settings.keyBindings, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    dialog.applyTo(m_settings);
-    clampSettings(m_settings);
-    e.Options |= EditorOption::TabIndent;
-    publishSettings(SettingsChannel::EditorSection);
-    action("actShowLineNumbers")->setChecked(m_settings.app.ShowLineNumbers);
-    action("actShowSpecialChars")->setChecked(e.Options & EditorOption::ShowSpecialChars);
-}
-
-void TfrmKestMain::clearRecentFiles()
-{
-    m_recentFiles.clear();
-    buildRecentFilesMenu(m_recentMenu);
-    m_recentFiles.fillMenu(m_openRecentDrop, m_settings.app.MaxFiles);
-    for (TfrmEditor* doc : documents())
-        buildRecentFilesMenu(doc->recentFilesMenu());
+    return m_file->recentFiles();
 }
 
 void TfrmKestMain::applyMenuLook()
@@ -406,20 +341,11 @@ void TfrmKestMain::applyMenuLook()
         "QMenu::item:selected { background: palette(highlight); color: palette(highlighted-text); }"
         "QMenu::separator { height: 1px; background: palette(mid); margin: 2px 4px; }");
     const QString sheet = m_settings.app.Appearance ? flat : QString();
-    QList<QMenu*> menus = findChildren<QMenu*>();
-    for (TfrmEditor* doc : documents())
-        menus += doc->findChildren<QMenu*>();
     // Setting a sheet parses and polishes again even when it is the same; with every new
     // document that would grow with the documents already open.
-    for (QMenu* menu : menus)
+    for (QMenu* menu : findChildren<QMenu*>())
         if (menu->styleSheet() != sheet)
             menu->setStyleSheet(sheet);
-}
-
-void TfrmKestMain::showAbout()
-{
-    ShowMessageBox(QStringLiteral("Kest-R %1\r\rA script editor for the R language.").arg(QApplication::applicationVersion()),
-                   MessageKind::Information);
 }
 
 } // namespace kest

@@ -1,10 +1,12 @@
 // TfrmKestMain: the main frame — documents as MDI children with one tab each, the status bar,
-// the frame commands, the settings, and the ways files reach the program.
+// the settings, and the ways files reach the program; its commands live in small controllers
+// (File, Window, View, Options, Tools, the documents' own and the R bridge's) over one registry.
 #pragma once
 
 #include "app/RecentFiles.h"
 #include "base/KestSettings.h"
 #include "base/SettingsChannel.h"
+#include "base/StatusPanels.h"
 #include "editor/DocumentHost.h"
 
 #include <QMainWindow>
@@ -22,14 +24,21 @@ class QMenu;
 class QSplitter;
 class QTimer;
 class QToolBar;
-class QToolButton;
 
 namespace kest {
 
+class CommandRegistry;
+class DocumentCommands;
 class DocumentTabBar;
+class FileController;
+class FrameCommandHosts;
 class FrameRConsoleHost;
+class OptionsController;
 class RConsoleController;
 class ToolPanel;
+class ToolsController;
+class ViewController;
+class WindowController;
 class SettingsStore;
 class TdmSyn;
 class TfrmEditor;
@@ -64,10 +73,13 @@ public:
     DocumentTabBar* tabs() const { return m_tabs; }
     QMdiArea* mdiArea() const { return m_mdi; }
     QString statusText(int panel) const;
+    // A command by its name; an unknown name is a programming error.
     QAction* action(const QString& name) const;
+    CommandRegistry& commands() const override { return *m_commands; }
+    DocumentCommands& documentCommands() const override { return *m_documentCommands; }
     QComboBox* syntaxBox() const { return m_cbSyntax; }
     ToolPanel* toolPanel() const { return m_toolPanel; }
-    const RecentList& recentFiles() const { return m_recentFiles; }
+    const RecentList& recentFiles() const;
     const FileTypeFilterSet& fileTypes() const { return *m_fileTypes; }
 
     // The whole settings in memory; documents and the R console see only their sections.
@@ -88,8 +100,6 @@ public:
     void setSearchTextHistory(const QStringList& history) override { m_settings.SearchTextHistory = history; }
     int untitledCounter() const override { return m_untitledCounter; }
     bool takeMaximizeNextWindow() override;
-    QAction* frameAction(const QString& name) const override { return action(name); }
-    void buildRecentFilesMenu(QMenu* menu) override;
     void AddRecentFile(const QString& path) override;
     void setStatusText(int panel, const QString& text) override;
     void UpdateCaretStatus(EditorView* view) override;
@@ -144,18 +154,12 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    // Construction (ufrmMainCommands.cpp).
-    void createActions();
+    // Construction (ufrmMainCommands.cpp): the command controllers, then the menus and bars
+    // built from their tables.
+    void createCommands();
     void createMenus();
     void createToolBars();
     void createStatusBar();
-    QAction* addAction(const QString& name, const QString& text, const QString& icon = {},
-                       const QKeySequence& shortcut = {});
-    QAction* addToggle(const QString& name, const QString& text, bool checked, const QString& icon = {},
-                       const QKeySequence& shortcut = {});
-
-    // The frame's commands that act on the document's editing (ufrmMainEditing.cpp).
-    void connectEditingCommands();
 
     // Settings (ufrmMain.cpp).
     void applySettings();
@@ -165,10 +169,9 @@ private:
     KestSettings settingsToStore() const;
     // The tool panel (ufrmMainTools.cpp).
     void createToolPanel();
-    void connectToolPanelCommands();
     void applyToolPanelSettings();
     void collectToolPanelSettings();
-    void setToolPanelSide(bool right);
+    void placeToolPanel(bool right);
     void arrangeBand();
 
     // Documents and tabs (ufrmMainDocuments.cpp).
@@ -193,26 +196,14 @@ private:
     void lastDocumentClosed();
     void mergeMenus(TfrmEditor* document);
 
-    // Frame commands.
-    void openDialog();
-    void openRecentFile(int index);
-    void openAllRecentFiles();
     void toggleReadOnly();
-    void toggleAlwaysOnTop();
-    void applyTabStyle();
-    void applyTabPosition();
-    void refreshWindowMenu();
-    void showAbout();
-    void showAppOptions();
-    void showEditorOptions();
-    void clearRecentFiles();
+    void setTabStripOnTop(bool top);
 
     SettingsStore& m_store;
     TdmSyn& m_syn;
     KestSettings m_settings;
     SettingsChannel m_settingsChannel;
     int m_storedEditorOptions = EditorOption::Default; // the editor options as Kest.ini holds them
-    RecentList m_recentFiles{Qt::CaseInsensitive};
     RecentList m_recentProjects{Qt::CaseSensitive};
     std::unique_ptr<FileTypeFilterSet> m_fileTypes;
     int m_untitledCounter = 0;
@@ -226,28 +217,26 @@ private:
     QWidget* m_centre = nullptr;
     ToolPanel* m_toolPanel = nullptr;
     QSplitter* m_splTools = nullptr;
-    std::array<QLabel*, 6> m_panels{};
+    std::array<QLabel*, StatusPanel::Count> m_panels{};
     QTimer* m_timerStartNewFile = nullptr;
     QComboBox* m_cbSyntax = nullptr;
     QLineEdit* m_filterBox = nullptr;
     QPointer<TfrmEditor> m_lastActive;
     DragState m_dragState;
 
-    QMenu* m_fileMenu = nullptr;
-    QMenu* m_recentMenu = nullptr;
-    QMenu* m_openRecentDrop = nullptr;
-    QMenu* m_projectsMenu = nullptr;
-    QMenu* m_projectRecentMenu = nullptr;
-    QMenu* m_searchMenu = nullptr;
-    QMenu* m_optionsMenu = nullptr;
+    // The commands and the controllers that own them (ufrmMainCommands.cpp).
+    friend class FrameCommandHosts;
+    CommandRegistry* m_commands = nullptr;
+    std::unique_ptr<FrameCommandHosts> m_hosts;
+    FileController* m_file = nullptr;
+    WindowController* m_window = nullptr;
+    ViewController* m_view = nullptr;
+    OptionsController* m_options = nullptr;
+    ToolsController* m_tools = nullptr;
+    DocumentCommands* m_documentCommands = nullptr;
+
     QMenu* m_syntaxSetMenu = nullptr;
-    QMenu* m_toolsMenu = nullptr;
     QMenu* m_rMenu = nullptr;
-    QMenu* m_viewMenu = nullptr;
-    QMenu* m_windowMenu = nullptr;
-    QMenu* m_webMenu = nullptr;
-    QMenu* m_helpMenu = nullptr;
-    QMenu* m_toolBarsMenu = nullptr;
     std::array<QToolBar*, BandBarCount> m_bandBars{};
     QActionGroup* m_syntaxGroup = nullptr;
 

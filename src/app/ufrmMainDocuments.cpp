@@ -1,12 +1,20 @@
 // TfrmKestMain: documents, their tabs, the ways files are opened, and the highlighter choice.
 #include "app/DocumentTabBar.h"
+#include "app/FileController.h"
+#include "app/OptionsController.h"
+#include "app/ToolsController.h"
+#include "app/ViewController.h"
+#include "app/WindowController.h"
 #include "app/StartupFiles.h"
 #include "app/ufrmMain.h"
 #include "base/AtomicFile.h"
 #include "base/Folders.h"
 #include "base/Icons.h"
 #include "base/MessageBox.h"
+#include "base/StatusPanels.h"
 #include "base/WinColor.h"
+#include "commands/CommandRegistry.h"
+#include "editor/DocumentCommands.h"
 #include "editor/EditorView.h"
 #include "editor/ufrmEditor.h"
 #include "rlang/SynFileTypes.h"
@@ -51,14 +59,6 @@ bool isUntitledCaption(const QString& caption)
 {
     static const QRegularExpression untitled(QStringLiteral("^Untitled\\d+$"));
     return untitled.match(caption).hasMatch();
-}
-
-// Commands whose subsystem is not built yet (printing, the line filter, macros) stay disabled
-// whatever the documents do.
-bool isPending(QAction* action)
-{
-    static const QStringList notBuilt = {"actPrint", "tbFilter", "actPlay", "actRecord"};
-    return notBuilt.contains(action->objectName());
 }
 
 } // namespace
@@ -140,17 +140,17 @@ void TfrmKestMain::newDocument()
     ++m_untitledCounter;
     TfrmEditor* doc = createDocumentWindow();
     EditorView* view = doc->synEditor();
-    view->setShowLineNumbers(action("actShowLineNumbers")->isChecked());
-    view->setShowSpecialChars(action("actShowSpecialChars")->isChecked());
+    view->setShowLineNumbers(m_view->lineNumbersChecked());
+    view->setShowSpecialChars(m_view->specialCharsChecked());
     doc->setReadOnly(false);
     view->setActiveLineColor(m_settings.app.HighlightActiveLine ? colorFromStored(m_settings.app.HighlightActiveLineColor) : QColor());
-    doc->SetWordWrap(action("actWordWrap")->isChecked());
+    doc->SetWordWrap(m_view->wordWrapChecked());
     setReadOnlyCommand(false);
     const int tab = tabOf(doc);
     m_tabs->setCurrentIndex(tab);
     m_tabs->setHighlighterMark(tab, -1);
-    doc->command("FileSaveCmd")->setEnabled(true);
-    action("tbSave")->setEnabled(true);
+    doc->setCommandEnabled("FileSaveCmd", true);
+    m_file->documentCreated(true);
     chooseHighlighterByExtension(doc);
     doc->activated();
     doc->synEditor()->setFocus();
@@ -306,8 +306,8 @@ void TfrmKestMain::onTabChanged(int index)
 {
     if (index < 0)
         return;
-    setStatusText(4, QString());
-    setStatusText(5, QString());
+    setStatusText(StatusPanel::TipSource, QString());
+    setStatusText(StatusPanel::TipDetail, QString());
     TfrmEditor* doc = m_tabs->document(index);
     QMdiSubWindow* window = doc ? subWindowOf(doc) : nullptr;
     if (!window)
@@ -339,8 +339,8 @@ void TfrmKestMain::onSubWindowActivated(QMdiSubWindow* window)
     if (tab >= 0 && m_tabs->currentIndex() != tab) {
         const QSignalBlocker block(m_tabs);
         m_tabs->setCurrentIndex(tab);
-        setStatusText(4, QString());
-        setStatusText(5, QString());
+        setStatusText(StatusPanel::TipSource, QString());
+        setStatusText(StatusPanel::TipDetail, QString());
     }
     if (tab >= 0)
         m_tabs->setToolTip(m_tabs->storedPath(tab));
@@ -355,47 +355,41 @@ void TfrmKestMain::mergeMenus(TfrmEditor* doc)
     QMenuBar* bar = menuBar();
     bar->clear();
     if (doc) {
-        bar->addMenu(doc->fileMenu());
-        bar->addMenu(doc->editMenu());
-        bar->addMenu(doc->formatMenu());
+        bar->addMenu(m_documentCommands->fileMenu());
+        bar->addMenu(m_documentCommands->editMenu());
+        bar->addMenu(m_documentCommands->formatMenu());
     } else {
-        bar->addMenu(m_fileMenu);
+        bar->addMenu(m_file->fileMenu());
     }
-    bar->addMenu(m_projectsMenu);
-    bar->addMenu(doc ? doc->searchMenu() : m_searchMenu);
-    for (QMenu* menu : {m_optionsMenu, m_toolsMenu, m_rMenu, m_viewMenu, m_windowMenu, m_webMenu, m_helpMenu})
+    bar->addMenu(m_tools->projectsMenu());
+    bar->addMenu(doc ? m_documentCommands->searchMenu() : m_tools->searchMenu());
+    for (QMenu* menu : {m_options->optionsMenu(), m_tools->toolsMenu(), m_rMenu, m_view->viewMenu(),
+                        m_window->windowMenu(), m_tools->webMenu(), m_tools->helpMenu()})
         bar->addMenu(menu);
 }
 
 void TfrmKestMain::enableDocumentCommands(bool on)
 {
-    for (const char* name : {"actSplitWindowVert", "actSplitWindowHoriz", "tbReload", "tbFind", "tbReplace", "tbGoto",
-                             "actPrint", "tbFilter", "actPlay", "actRecord", "ToggleReadOnly"}) {
-        QAction* a = action(name);
-        a->setEnabled(on && !isPending(a));
-    }
-    if (!on) {
-        for (const char* name : {"tbSave", "actSaveAll", "actCloseAll"})
-            action(name)->setEnabled(false);
-        action("ToggleReadOnly")->setChecked(false);
-    }
+    m_commands->setDocumentsOpen(on);
+    if (!on)
+        m_options->clearReadOnlyCheck();
 }
 
 void TfrmKestMain::documentCreated(TfrmEditor* document)
 {
     enableDocumentCommands(true);
     applyMenuLook();
-    if (!document->isReadOnly()) {
-        document->command("FileSaveCmd")->setEnabled(true);
-        action("actCloseAll")->setEnabled(true);
-        action("tbSave")->setEnabled(true);
-    }
-    setStatusText(4, QString());
-    setStatusText(5, QString());
+    if (!document->isReadOnly())
+        document->setCommandEnabled("FileSaveCmd", true);
+    m_file->documentCreated(!document->isReadOnly());
+    setStatusText(StatusPanel::TipSource, QString());
+    setStatusText(StatusPanel::TipDetail, QString());
 }
 
 void TfrmKestMain::documentClosing(TfrmEditor* document)
 {
+    if (m_documentCommands->target() == document)
+        m_documentCommands->follow(nullptr);
     RemoveDocumentTab(document);
     if (m_tabs->count() == 0)
         lastDocumentClosed();
@@ -403,9 +397,9 @@ void TfrmKestMain::documentClosing(TfrmEditor* document)
 
 void TfrmKestMain::lastDocumentClosed()
 {
-    for (int panel : {0, 1, 2})
+    for (int panel : {StatusPanel::Caret, StatusPanel::Mode, StatusPanel::FileSize})
         setStatusText(panel, QString());
-    if (action("actOpenMaxed")->isChecked())
+    if (m_options->openMaxedChecked())
         m_maximizeNextWindow = true;
     enableDocumentCommands(false);
     mergeMenus(nullptr);
@@ -416,24 +410,17 @@ void TfrmKestMain::lastDocumentClosed()
 
 void TfrmKestMain::documentSaveStateChanged(bool modified)
 {
-    if (modified) {
-        action("tbSave")->setEnabled(true);
-        action("actSaveAll")->setEnabled(true);
-    } else {
-        action("tbSave")->setEnabled(false);
-    }
+    m_file->documentSaveStateChanged(modified);
 }
 
 bool TfrmKestMain::readOnlyCommandChecked() const
 {
-    return action("ToggleReadOnly")->isChecked();
+    return m_options->readOnlyChecked();
 }
 
 void TfrmKestMain::setReadOnlyCommand(bool checked)
 {
-    QAction* command = action("ToggleReadOnly");
-    command->setChecked(checked);
-    command->setIcon(themedIcon(checked ? "emblem-readonly" : "accessories-text-editor"));
+    m_options->setReadOnlyChecked(checked);
 }
 
 void TfrmKestMain::toggleReadOnly()
@@ -443,7 +430,7 @@ void TfrmKestMain::toggleReadOnly()
         return;
     const bool readOnly = !doc->isReadOnly();
     doc->setReadOnly(readOnly);
-    setStatusText(1, readOnly ? tr("Read only") : tr("Normal mode"));
+    setStatusText(StatusPanel::Mode, readOnly ? tr("Read only") : tr("Normal mode"));
     if (!readOnly)
         doc->MarkModified();
     setReadOnlyCommand(readOnly);
@@ -463,7 +450,7 @@ void TfrmKestMain::UpdateCaretStatus(EditorView* view)
 {
     if (!view)
         return;
-    setStatusText(0, QStringLiteral("Lin %1/%2: Col %3 ")
+    setStatusText(StatusPanel::Caret, QStringLiteral("Lin %1/%2: Col %3 ")
                          .arg(view->caretLine())
                          .arg(view->lineCountForStatus())
                          .arg(view->caretColumn()));
@@ -475,68 +462,14 @@ void TfrmKestMain::ShowFileSize(const QString& path)
     QString text;
     if (info.isFile())
         text = "File size : " + QLocale().toString(qRound64(double(info.size()) / 1024.0)) + " KB";
-    setStatusText(2, text);
-    const QFontMetrics metrics(m_panels[2]->font());
-    m_panels[2]->setMinimumWidth(text.isEmpty() ? 120 : metrics.averageCharWidth() * int(text.size()) + 80);
-}
-
-void TfrmKestMain::buildRecentFilesMenu(QMenu* menu)
-{
-    m_recentFiles.fillMenu(menu, m_settings.app.MaxFiles);
-    if (menu && !menu->property("kestRecentConnected").toBool() && menu != m_recentMenu) {
-        menu->setProperty("kestRecentConnected", true);
-        connect(menu, &QMenu::triggered, this, [this](QAction* item) { openRecentFile(item->data().toInt()); });
-    }
+    setStatusText(StatusPanel::FileSize, text);
+    const QFontMetrics metrics(m_panels[StatusPanel::FileSize]->font());
+    m_panels[StatusPanel::FileSize]->setMinimumWidth(text.isEmpty() ? 120 : metrics.averageCharWidth() * int(text.size()) + 80);
 }
 
 void TfrmKestMain::AddRecentFile(const QString& path)
 {
-    m_recentFiles.add(path);
-    buildRecentFilesMenu(m_recentMenu);
-    m_recentFiles.fillMenu(m_openRecentDrop, m_settings.app.MaxFiles);
-    for (TfrmEditor* doc : documents())
-        buildRecentFilesMenu(doc->recentFilesMenu());
-}
-
-void TfrmKestMain::openRecentFile(int index)
-{
-    const QString path = m_recentFiles.path(index);
-    if (path.isEmpty())
-        return;
-    if (namesNonFolder(path)) {
-        OpenFileAtLine(path, 0);
-        return;
-    }
-    ShowMessageBox(path + "\r\r" + "File does not exist." + "\r" + "Removing it from MRU!", MessageKind::Information);
-    AddRecentFile(path);
-}
-
-void TfrmKestMain::openAllRecentFiles()
-{
-    QStringList paths;
-    for (int i = 0; i < m_recentFiles.entries().size() && i < m_settings.app.MaxFiles; ++i)
-        paths << m_recentFiles.path(i);
-    for (const QString& path : std::as_const(paths)) {
-        if (namesNonFolder(path)) {
-            OpenFileAtLine(path, 0);
-        } else {
-            ShowMessageBox(path + "\r\r" + "File does not exist." + "\r" + "Removing it from MRU!",
-                           MessageKind::Information);
-            AddRecentFile(path);
-        }
-    }
-}
-
-void TfrmKestMain::openDialog()
-{
-    QFileDialog dialog(this, tr("Open"), m_settings.app.LastPath);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setNameFilters(m_fileTypes->nameFilters());
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    for (const QString& file : dialog.selectedFiles())
-        OpenFileAtLine(file, 0);
+    m_file->AddRecentFile(path);
 }
 
 QString TfrmKestMain::runSaveDialog(const QString& folder, const QString& proposedName)
@@ -588,7 +521,7 @@ void TfrmKestMain::saveAll()
         m_tabs->setCurrentIndex(remembered);
         onTabChanged(remembered);
     }
-    action("actSaveAll")->setEnabled(false);
+    m_file->allSaved();
 }
 
 void TfrmKestMain::closeAll()

@@ -1,28 +1,13 @@
-// TfrmKestMain: the frame commands that act on the active document's views, and drops of
-// items dragged from the tool panel.
+// TfrmKestMain: drops of items dragged from the tool panel.
 #include "app/ufrmMain.h"
 
 #include "base/MessageBox.h"
 #include "editor/ufrmEditor.h"
 #include "rlang/SynFileTypes.h"
 
-#include <QAction>
 #include <QFileInfo>
 
 namespace kest {
-
-void TfrmKestMain::connectEditingCommands()
-{
-    const std::pair<const char*, TfrmEditor::SplitKind> splits[] = {
-        {"actSplitWindowVert", TfrmEditor::SplitKind::Vertical},
-        {"actSplitWindowHoriz", TfrmEditor::SplitKind::Horizontal},
-    };
-    for (const auto& [name, kind] : splits)
-        connect(action(name), &QAction::triggered, this, [this, kind] {
-            if (TfrmEditor* doc = activeDocument())
-                doc->ToggleSplit(kind);
-        });
-}
 
 void TfrmKestMain::dropDraggedItem()
 {

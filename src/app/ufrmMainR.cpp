@@ -2,7 +2,9 @@
 #include "app/DocumentTabBar.h"
 #include "app/FrameRConsoleHost.h"
 #include "app/SettingsStore.h"
+#include "app/ViewController.h"
 #include "app/ufrmMain.h"
+#include "commands/CommandRegistry.h"
 #include "editor/ufrmEditor.h"
 #include "platform/desktop.h"
 #include "rbridge/RConsoleController.h"
@@ -24,7 +26,7 @@ QMenu* FrameRConsoleHost::rMenu()
 
 QMenu* FrameRConsoleHost::toolBarsMenu()
 {
-    return m_frame.m_toolBarsMenu;
+    return m_frame.m_view->toolBarsMenu();
 }
 
 const AppSettings& FrameRConsoleHost::appSettings() const
@@ -111,7 +113,7 @@ void FrameRConsoleHost::bringToFront()
 
 void FrameRConsoleHost::showApplicationOptions()
 {
-    if (QAction* options = m_frame.action("actShowAppOptions"); options && options->isEnabled())
+    if (QAction* options = m_frame.action("actShowAppOptions"); options->isEnabled())
         options->trigger();
 }
 
@@ -119,6 +121,8 @@ void TfrmKestMain::createRConsole()
 {
     m_rHost = std::make_unique<FrameRConsoleHost>(*this);
     m_rConsole = new RConsoleController(*m_rHost, platform::createDesktop(), platform::createGlobalHotkeys(), this);
+    for (QAction* command : m_rConsole->commands())
+        m_commands->adopt(command);
     connect(this, &TfrmKestMain::activeDocumentChanged, m_rConsole,
             [this](TfrmEditor* document) { m_rConsole->activeDocumentChanged(document != nullptr); });
 }

@@ -1,9 +1,9 @@
 // TfrmKestMain: the tool panel beside the documents, its side and visibility.
 #include "app/ToolPanel.h"
+#include "app/ViewController.h"
 #include "app/ufrmMain.h"
 #include "rlang/SynFileTypes.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QSplitter>
 #include <QTabWidget>
@@ -34,46 +34,28 @@ void TfrmKestMain::createToolPanel()
     };
 }
 
-void TfrmKestMain::connectToolPanelCommands()
-{
-    connect(action("actToolsVisible"), &QAction::toggled, this, [this](bool on) {
-        m_settings.app.ViewTools = on;
-        m_toolPanel->setVisible(on);
-    });
-    connect(action("actToolsLeft"), &QAction::triggered, this, [this] { setToolPanelSide(false); });
-    connect(action("actToolsRight"), &QAction::triggered, this, [this] { setToolPanelSide(true); });
-    connect(action("actToolsAlign"), &QAction::triggered, this,
-            [this] { setToolPanelSide(m_settings.app.ToolsPos != 4); });
-}
-
-void TfrmKestMain::setToolPanelSide(bool right)
+void TfrmKestMain::placeToolPanel(bool right)
 {
     // The splitter always sits on the document side of the panel.
-    m_settings.app.ToolsPos = right ? 4 : 3;
-    m_settings.app.splToolsPos = m_settings.app.ToolsPos;
     const int width = m_toolPanel->width() > 0 && m_toolPanel->isVisible() ? m_toolPanel->width() : m_settings.app.ToolsWidth;
     m_splTools->insertWidget(right ? 1 : 0, m_toolPanel);
     QList<int> sizes = {width, std::max(100, m_splTools->width() - width)};
     if (right)
         std::reverse(sizes.begin(), sizes.end());
     m_splTools->setSizes(sizes);
-    action(right ? "actToolsRight" : "actToolsLeft")->setChecked(true);
-    QAction* align = action("actToolsAlign");
-    align->setToolTip(right ? tr("Align tools at left") : tr("Align tools at rigth"));
-    align->setIcon(QIcon::fromTheme(right ? "format-justify-left" : "format-justify-right"));
 }
 
 void TfrmKestMain::applyToolPanelSettings()
 {
     const AppSettings& a = m_settings.app;
-    setToolPanelSide(a.ToolsPos == 4);
+    m_view->setToolPanelSide(a.ToolsPos == 4);
     QList<int> sizes = m_splTools->sizes();
     const int panel = a.ToolsPos == 4 ? 1 : 0;
     const int total = std::max(sizes.value(0) + sizes.value(1), width());
     sizes[panel] = a.ToolsWidth;
     sizes[1 - panel] = std::max(100, total - a.ToolsWidth);
     m_splTools->setSizes(sizes);
-    action("actToolsVisible")->setChecked(a.ViewTools);
+    m_view->setToolPanelChecked(a.ViewTools);
     m_toolPanel->setVisible(a.ViewTools);
     m_toolPanel->setFolderTreeHeight(a.ToolsHeight);
     m_toolPanel->pages()->setCurrentIndex(std::clamp(a.ToolsTabIndex, 0, 1));
@@ -86,7 +68,7 @@ void TfrmKestMain::applyToolPanelSettings()
 void TfrmKestMain::collectToolPanelSettings()
 {
     AppSettings& a = m_settings.app;
-    a.ViewTools = action("actToolsVisible")->isChecked();
+    a.ViewTools = m_view->toolPanelChecked();
     if (m_toolPanel->isVisible() && m_toolPanel->width() > 0)
         a.ToolsWidth = std::max(100, m_toolPanel->width());
     if (m_toolPanel->isVisible() && m_toolPanel->folderTreeHeight() > 0)

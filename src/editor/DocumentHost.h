@@ -6,9 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-class QAction;
-class QMenu;
-
 namespace kest {
 
 struct AppSettings;
@@ -16,6 +13,8 @@ struct EditorSettings;
 struct FontSettings;
 struct SearchSettings;
 class SettingsChannel;
+class CommandRegistry;
+class DocumentCommands;
 class EditorView;
 class TfrmEditor;
 
@@ -41,10 +40,9 @@ public:
     // The next document window opens maximised; taking it clears it.
     virtual bool takeMaximizeNextWindow() = 0;
 
-    // A frame command by its object name ("actSaveAll", "actCloseAll", ...); null when absent.
-    virtual QAction* frameAction(const QString& name) const = 0;
-    // Fills a "Recent files" submenu from the recent-file list.
-    virtual void buildRecentFilesMenu(QMenu* menu) = 0;
+    // The program's commands by name, and the document commands among them.
+    virtual CommandRegistry& commands() const = 0;
+    virtual DocumentCommands& documentCommands() const = 0;
     virtual void AddRecentFile(const QString& path) = 0;
 
     // Status bar panel text (0..5) and the standard panel writers.

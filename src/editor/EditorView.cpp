@@ -4,9 +4,9 @@
 #include "base/AtomicFile.h"
 #include "base/VirtualKeys.h"
 #include "base/WinColor.h"
+#include "commands/EditorCommands.h"
 #include "editor/BracketMatch.h"
 #include "editor/EditorAccessibility.h"
-#include "editor/EditorCommands.h"
 
 #include <Qsci/qscicommandset.h>
 #include <QAccessible>

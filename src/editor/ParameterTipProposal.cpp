@@ -2,6 +2,7 @@
 #include "editor/ParameterTipProposal.h"
 
 #include "base/AppSettings.h"
+#include "base/StatusPanels.h"
 #include "editor/EditorView.h"
 #include "rlang/uModDados.h"
 
@@ -103,8 +104,8 @@ QString ParameterTipProposal::textBeforeCaret(long* line, long* lineStart) const
 void ParameterTipProposal::setStatus(const QString& source, const QString& detail)
 {
     if (m_status) {
-        m_status(4, source);
-        m_status(5, detail);
+        m_status(StatusPanel::TipSource, source);
+        m_status(StatusPanel::TipDetail, detail);
     }
 }
 

@@ -1,11 +1,13 @@
-// TfrmEditor: document lifecycle and the plain edit commands.
+// TfrmEditor: document lifecycle, the commands' per-document state, the view's events.
 #include "editor/ufrmEditor.h"
 
 #include "base/AppSettings.h"
 #include "base/AtomicFile.h"
 #include "base/EditorSettings.h"
 #include "base/MessageBox.h"
+#include "base/StatusPanels.h"
 #include "base/WinColor.h"
+#include "commands/CommandRegistry.h"
 #include "editor/DocumentHost.h"
 #include "editor/EditorView.h"
 #include "editor/ParameterTipProposal.h"
@@ -53,12 +55,10 @@ TfrmEditor::TfrmEditor(DocumentHost& host, QWidget* parent)
     layout->addWidget(m_view);
     setFocusProxy(m_view);
 
-    createCommands();
-    createMenus();
     setupEditing();
 
     // Creation, in the document window's order.
-    command("actRedo")->setEnabled(false);
+    setCommandEnabled("actRedo", false);
     DocumentName = QStringLiteral("Untitled%1").arg(host.untitledCounter());
     host.UpdateCaretStatus(m_view);
     m_view->applyEditorSettings(host.editorSettings(), host.fontSettings());
@@ -66,7 +66,6 @@ TfrmEditor::TfrmEditor(DocumentHost& host, QWidget* parent)
     m_view->setKeyBindings(host.keyBindings());
     m_view->setShowLineNumbers(host.appSettings().ShowLineNumbers);
     ActiveViewName = QStringLiteral("synEditor");
-    host.buildRecentFilesMenu(m_recentMenu);
     // Set up the parameter-tip proposal and create the R conversation (unconnected until a lookup).
     m_synRPCP = new ParameterTipProposal(
         *m_view, host.appSettings(), [this](int panel, const QString& text) { m_host.setStatusText(panel, text); },
@@ -79,154 +78,31 @@ TfrmEditor::TfrmEditor(DocumentHost& host, QWidget* parent)
     m_view->viewport()->installEventFilter(this);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_view, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { m_contextMenu->popup(m_view->mapToGlobal(pos)); });
+            [this](const QPoint& pos) { contextMenu()->popup(m_view->mapToGlobal(pos)); });
 
     UpdateCaption();
 }
 
 TfrmEditor::~TfrmEditor() = default;
 
-QAction* TfrmEditor::addCommand(const QString& name, const QString& caption, const QKeySequence& shortcut)
-{
-    auto* action = new QAction(caption, this);
-    action->setObjectName(name);
-    if (!shortcut.isEmpty())
-        action->setShortcut(shortcut);
-    m_commands << action;
-    return action;
-}
-
-QAction* TfrmEditor::addFrameCommand(const QString& name, const QString& caption, const QString& frameName,
-                                     const QString& shortcutText)
-{
-    // The frame owns the shortcut; the menu only shows it.
-    QAction* action = addCommand(name, shortcutText.isEmpty() ? caption : caption + '\t' + shortcutText);
-    connect(action, &QAction::triggered, this, [this, frameName] {
-        if (QAction* frame = m_host.frameAction(frameName))
-            frame->trigger();
-    });
-    if (QAction* frame = m_host.frameAction(frameName)) {
-        action->setIcon(frame->icon());
-        action->setEnabled(frame->isEnabled());
-        connect(frame, &QAction::changed, action, [action, frame] { action->setEnabled(frame->isEnabled()); });
-    }
-    return action;
-}
-
-void TfrmEditor::createCommands()
-{
-    connect(addCommand("EditUndo", tr("&Undo"), QKeySequence("Ctrl+Z")), &QAction::triggered, this, [this] {
-        activeView()->runEditorCommand(601);
-        MarkModified();
-    });
-    connect(addCommand("actRedo", tr("Redo"), QKeySequence("Shift+Ctrl+Z")), &QAction::triggered, this, [this] {
-        if (m_view->isRedoAvailable())
-            m_view->runEditorCommand(602);
-    });
-    connect(addCommand("EditCut", tr("Cu&t"), QKeySequence("Ctrl+X")), &QAction::triggered, this, [this] {
-        activeView()->cut();
-        MarkModified();
-    });
-    QAction* copy = addCommand("EditCopy", tr("&Copy"), QKeySequence("Ctrl+C"));
-    copy->setToolTip(tr("Copy to clipboard"));
-    connect(copy, &QAction::triggered, this, [this] { activeView()->copy(); });
-    connect(addCommand("EditPaste", tr("&Paste"), QKeySequence("Ctrl+V")), &QAction::triggered, this, [this] {
-        if (m_host.pasteIntoFilterBox())
-            return;
-        activeView()->paste();
-        MarkModified();
-    });
-    connect(addCommand("actEditSelectAll", tr("Select &all"), QKeySequence("Ctrl+A")), &QAction::triggered,
-            this, [this] { activeView()->selectAll(); });
-
-    addFrameCommand("FileNewCmd", tr("&New"), "actNew", "Ctrl+N");
-    addFrameCommand("FileOpenCmd", tr("&Open"), "actOpen", "Ctrl+O");
-    addFrameCommand("menOpenAllMRU", tr("Open all MRU files"), "actOpenAllMRU");
-    connect(addCommand("actReload", tr("Reload")), &QAction::triggered, this, &TfrmEditor::Reload);
-    connect(addCommand("FileSaveCmd", tr("&Save"), QKeySequence("Ctrl+S")), &QAction::triggered, this,
-            [this] { Save(); });
-    addFrameCommand("menSaveAll", tr("Save all"), "actSaveAll");
-    connect(addCommand("FileSaveAsCmd", tr("Save &as")), &QAction::triggered, this, [this] { SaveAs(); });
-    connect(addCommand("menFileClose", tr("&Close")), &QAction::triggered, this, [this] { parentWidget() ? parentWidget()->close() : close(); });
-    addFrameCommand("menCloseAll", tr("Close all"), "actCloseAll");
-    addFrameCommand("FilePrintCmd", tr("&Print"), "actPrint", "Ctrl+P");
-    addFrameCommand("FilePrintPreviewCmd", tr("Print preview"), "actPrintPreview");
-    addFrameCommand("menExit", tr("Exit"), "actExit", "Alt+X");
-
-    connect(addCommand("actNextWindow", tr("Next window"), QKeySequence("Ctrl+F6")), &QAction::triggered, this,
-            [this] { m_host.stepTab(+1); });
-    connect(addCommand("actPreviousWindow", tr("Previous window"), QKeySequence("Shift+Ctrl+F6")),
-            &QAction::triggered, this, [this] { m_host.stepTab(-1); });
-}
-
-void TfrmEditor::createMenus()
-{
-    m_fileMenu = new QMenu(tr("&File"), this);
-    m_fileMenu->setObjectName("File1");
-    m_recentMenu = new QMenu(tr("Recent files"), this);
-    m_recentMenu->setObjectName("menRecentFiles");
-    m_fileMenu->addAction(command("FileNewCmd"));
-    m_fileMenu->addAction(command("FileOpenCmd"));
-    m_fileMenu->addAction(command("menOpenAllMRU"));
-    m_fileMenu->addMenu(m_recentMenu);
-    m_fileMenu->addSeparator();
-    m_fileMenu->addAction(command("actReload"));
-    m_fileMenu->addAction(command("FileSaveCmd"));
-    m_fileMenu->addAction(command("menSaveAll"));
-    m_fileMenu->addAction(command("FileSaveAsCmd"));
-    m_fileMenu->addSeparator();
-    m_fileMenu->addAction(command("menFileClose"));
-    m_fileMenu->addAction(command("menCloseAll"));
-    m_fileMenu->addSeparator();
-    m_fileMenu->addAction(command("FilePrintCmd"));
-    m_fileMenu->addAction(command("FilePrintPreviewCmd"));
-    m_fileMenu->addSeparator();
-    m_fileMenu->addAction(command("menExit"));
-
-    m_editMenu = new QMenu(tr("&Edit"), this);
-    m_editMenu->setObjectName("Edit1");
-    for (const char* name : {"EditUndo", "actRedo", "EditCut", "EditCopy"})
-        m_editMenu->addAction(command(name));
-    m_editMenu->addAction(command("EditPaste"));
-    m_editMenu->addAction(command("actEditSelectAll"));
-
-    m_formatMenu = new QMenu(tr("Form&at"), this);
-    m_formatMenu->setObjectName("Format1");
-    m_searchMenu = new QMenu(tr("&Search"), this);
-    m_searchMenu->setObjectName("Search1");
-
-    m_contextMenu = new QMenu(this);
-    m_contextMenu->setObjectName("popEditor");
-    m_contextMenu->addAction(command("menFileClose"));
-    m_contextMenu->addSeparator();
-    for (const char* name : {"actEditSelectAll", "EditCut", "EditCopy", "EditPaste", "EditUndo"})
-        m_contextMenu->addAction(command(name));
-    if (QAction* readOnly = m_host.frameAction("ToggleReadOnly")) {
-        m_contextMenu->addSeparator();
-        m_contextMenu->addAction(readOnly);
-    }
-    m_contextMenu->addSeparator();
-    m_contextMenu->addAction(command("actReload"));
-
-    // The window's own shortcuts live while its menus are merged into the main menu, and while
-    // the focus is inside the window.
-    for (QAction* action : std::as_const(m_commands)) {
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(action);
-    }
-}
-
 QAction* TfrmEditor::command(const QString& name) const
 {
-    for (QAction* action : m_commands)
-        if (action->objectName() == name)
-            return action;
-    return nullptr;
+    return m_host.commands().command(name);
 }
 
-QList<QAction*> TfrmEditor::commands() const
+QMenu* TfrmEditor::contextMenu() const
 {
-    return m_commands;
+    return m_host.documentCommands().contextMenu();
+}
+
+void TfrmEditor::setCommandEnabled(const QString& name, bool enabled)
+{
+    m_host.documentCommands().setEnabled(*this, name, enabled);
+}
+
+void TfrmEditor::setCommandChecked(const QString& name, bool checked)
+{
+    m_host.documentCommands().setChecked(*this, name, checked);
 }
 
 EditorView* TfrmEditor::activeView() const
@@ -287,7 +163,7 @@ bool TfrmEditor::loadDocument(const QString& path)
     const bool readOnly = access == FileAccess::Readable && hasReadOnlyAttribute(path);
     setReadOnly(readOnly);
     if (readOnly) {
-        m_host.setStatusText(1, tr("Read only"));
+        m_host.setStatusText(StatusPanel::Mode, tr("Read only"));
         m_host.setReadOnlyCommand(true);
     }
     m_host.ShowFileSize(path);
@@ -307,8 +183,8 @@ bool TfrmEditor::loadDocument(const QString& path)
 void TfrmEditor::MarkModified()
 {
     m_view->setModifiedFlag(true);
-    command("FileSaveCmd")->setEnabled(true);
-    command("actReload")->setEnabled(true);
+    setCommandEnabled("FileSaveCmd", true);
+    setCommandEnabled("actReload", true);
     m_host.documentSaveStateChanged(true);
     UpdateCaption();
 }
@@ -323,7 +199,7 @@ void TfrmEditor::UpdateCaption()
 void TfrmEditor::UpdateSaveCommand()
 {
     const bool modified = isModified();
-    command("FileSaveCmd")->setEnabled(modified);
+    setCommandEnabled("FileSaveCmd", modified);
     m_host.documentSaveStateChanged(modified);
 }
 
@@ -366,7 +242,7 @@ bool TfrmEditor::Save()
         return false;
     m_view->setModifiedFlag(false);
     UpdateCaption();
-    command("FileSaveCmd")->setEnabled(false);
+    setCommandEnabled("FileSaveCmd", false);
     m_host.documentSaveStateChanged(false);
     if (m_host.highlighterMark(this) == -1)
         m_host.chooseHighlighterByExtension(this);
@@ -404,7 +280,7 @@ bool TfrmEditor::SaveAs()
     m_view->setModifiedFlag(false);
     m_host.setLastPath(folderOf(name));
     m_host.chooseHighlighterByExtension(this);
-    command("FileSaveCmd")->setEnabled(false);
+    setCommandEnabled("FileSaveCmd", false);
     m_host.documentSaveStateChanged(false);
     UpdateCaption();
     if (!app.UndoAfterSave)
@@ -464,10 +340,11 @@ void TfrmEditor::SetWordWrap(bool on)
 
 void TfrmEditor::activated()
 {
+    m_host.documentCommands().follow(this);
     m_host.UpdateCaretStatus(m_view);
     m_host.applyRememberedHighlighter(this);
     const bool readOnly = isReadOnly();
-    m_host.setStatusText(1, readOnly ? tr("Read only") : tr("Normal mode"));
+    m_host.setStatusText(StatusPanel::Mode, readOnly ? tr("Read only") : tr("Normal mode"));
     m_host.setReadOnlyCommand(readOnly);
     UpdateSaveCommand();
     m_host.ShowFileSize(DocumentName);
@@ -478,7 +355,7 @@ void TfrmEditor::activated()
 void TfrmEditor::onViewChanged(EditorView* view)
 {
     m_host.UpdateCaretStatus(view);
-    command("actRedo")->setEnabled(m_view->isRedoAvailable());
+    setCommandEnabled("actRedo", m_view->isRedoAvailable());
     m_searchCache.reset();
     // Both views of a split show one document and both report its changes; the one being
     // typed in has the focus.

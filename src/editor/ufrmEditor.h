@@ -1,8 +1,9 @@
 // TfrmEditor: one document window — its view, its name, the modified state, save, save as,
-// reload, close, and the plain edit commands.
+// reload, close. Its commands are the documents' shared ones (DocumentCommands).
 #pragma once
 
 #include "base/SettingsChannel.h"
+#include "editor/DocumentCommands.h"
 #include "editor/EditorView.h"
 #include "editor/TextCommands.h"
 #include "editor/Utf8Text.h"
@@ -83,16 +84,16 @@ public:
     // The main window calls this when the window becomes the active document.
     void activated();
 
-    // The window's menus, merged into the main menu while it is active: File, Edit, Format, Search.
-    QMenu* fileMenu() const { return m_fileMenu; }
-    QMenu* editMenu() const { return m_editMenu; }
-    QMenu* formatMenu() const { return m_formatMenu; }
-    QMenu* searchMenu() const { return m_searchMenu; }
-    QMenu* recentFilesMenu() const { return m_recentMenu; }
-    QMenu* contextMenu() const { return m_contextMenu; }
-    // A command of the window by its object name ("FileSaveCmd", "EditUndo", ...).
+    // The view's pop-up menu (shared by the documents, acting on the active one).
+    QMenu* contextMenu() const;
+    // A command of the window by its object name ("FileSaveCmd", "EditUndo", ...): the one
+    // command of that name, which acts on the active document. An unknown name is a programming
+    // error.
     QAction* command(const QString& name) const;
-    QList<QAction*> commands() const;
+    // This window's own state of its commands, shown while it is the active document.
+    DocumentCommandState& commandState() { return m_commandState; }
+    void setCommandEnabled(const QString& name, bool enabled);
+    void setCommandChecked(const QString& name, bool checked);
 
     DocumentHost& host() const { return m_host; }
 
@@ -156,20 +157,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void createCommands();
-    void createMenus();
-    QAction* addCommand(const QString& name, const QString& caption, const QKeySequence& shortcut = {});
-    QAction* addFrameCommand(const QString& name, const QString& caption, const QString& frameName,
-                             const QString& shortcutText = {});
     bool writeTo(const QString& path);
     void onViewChanged(EditorView* view);
     void onViewClicked(EditorView* view);
 
-    // The Format, Search and split commands and menus, and the view handlers they need.
+    // The search state, the split timer and the view handlers.
     void setupEditing();
-    void createFormatCommands();
-    void createSearchCommands();
-    void createSplitCommands();
+    void createSplitTimer();
     void attachViewHandlers(EditorView* view);
     bool runViewCommand(EditorView* view, int command);
     // Runs an edit that may change the text in many places with the change notifications of
@@ -195,13 +189,7 @@ private:
     EditorView* m_view = nullptr;
     QPointer<EditorView> m_view2;
     ParameterTipProposal* m_synRPCP = nullptr;
-    QList<QAction*> m_commands;
-    QMenu* m_fileMenu = nullptr;
-    QMenu* m_editMenu = nullptr;
-    QMenu* m_formatMenu = nullptr;
-    QMenu* m_searchMenu = nullptr;
-    QMenu* m_recentMenu = nullptr;
-    QMenu* m_contextMenu = nullptr;
+    DocumentCommandState m_commandState;
     bool m_closing = false;
     bool m_closeGranted = false;
 
@@ -220,7 +208,6 @@ private:
     bool m_splitVertical = false;
     ::QSplitter* m_splitter = nullptr;
     QTimer* m_splitTimer = nullptr;
-    QAction* m_splitItem = nullptr;
 };
 
 } // namespace kest

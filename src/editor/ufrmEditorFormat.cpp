@@ -4,83 +4,13 @@
 
 #include "base/AppSettings.h"
 #include "base/MessageBox.h"
+#include "commands/CommandRegistry.h"
 #include "editor/DocumentHost.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QDateTime>
-#include <QMenu>
 
 namespace kest {
-
-void TfrmEditor::createFormatCommands()
-{
-    // Each command carries its own caption as tool tip; its menu shows the shorter menu caption.
-    auto add = [this](const char* name, const QString& menuCaption, const QString& caption,
-                      const QList<QKeySequence>& shortcuts, auto run) {
-        QAction* action = addCommand(name, menuCaption);
-        action->setToolTip(caption);
-        action->setShortcuts(shortcuts);
-        connect(action, &QAction::triggered, this, run);
-        return action;
-    };
-    add("actIndentBlock", tr("Indent"), tr("Indent block"), {QKeySequence("Ctrl+I"), QKeySequence("Shift+Ctrl+I")},
-        [this] { IndentBlock(true); });
-    add("menBlockUnindent", tr("Unindent"), tr("Unindent"), {QKeySequence("Ctrl+U")}, [this] { IndentBlock(false); });
-    add("actBlockComment", tr("Comment"), tr("Comment"), {QKeySequence("Alt+C")}, [this] { BlockComment(); });
-    add("actBlockUncomment", tr("Uncomment all occurence"), tr("Uncomment all occurrence"), {QKeySequence("Alt+Z")},
-        [this] { BlockUncomment(false); });
-    add("acBlockUncommentFirst", tr("Uncomment first ocurrence"), tr("Uncomment firsts occurrence"),
-        {QKeySequence("Alt+N")}, [this] { BlockUncomment(true); });
-    add("actUpper", tr("Uppercase"), tr("Uppercase word"), {QKeySequence("Alt+U"), QKeySequence("Ctrl+Alt+J")},
-        [this] { ChangeWordCase(CaseChange::Upper); });
-    add("actLower", tr("Lowercase"), tr("Lowercase word"), {QKeySequence("Alt+L"), QKeySequence("Ctrl+Alt+K")},
-        [this] { ChangeWordCase(CaseChange::Lower); });
-    add("actInvertCase", tr("Invert case"), tr("Invert case"), {QKeySequence("Alt+I"), QKeySequence("Ctrl+Alt+H")},
-        [this] { ChangeWordCase(CaseChange::Invert); });
-    add("actUpperCaseSelection", tr("Uppercase"), tr("Uppercase selection"), {},
-        [this] { ChangeSelectionCase(CaseChange::Upper); });
-    add("actLowercaseSelection", tr("Lowercase"), tr("Lowercase selection"), {},
-        [this] { ChangeSelectionCase(CaseChange::Lower); });
-    add("actInvertSelection", tr("Invert case"), tr("Invert selection"), {},
-        [this] { ChangeSelectionCase(CaseChange::Invert); });
-    add("actMatchBracket", tr("Match bracket"), tr("Match bracket"), {QKeySequence("Alt+B"), QKeySequence("Shift+Ctrl+B")},
-        [this] { MatchBracket(); });
-    add("actDateStamp", tr("Date / Time stamp"), tr("Date / Time stamp"), {}, [this] { DateStamp(); });
-    QAction* lines = add("actLineSelect", tr("Line"), tr("Line"), {}, [this] { SetSelectionMode(true); });
-    QAction* normal = add("actNormalSelect", tr("Normal"), tr("Normal"), {}, [this] { SetSelectionMode(false); });
-    auto* modes = new QActionGroup(this);
-    for (QAction* mode : {lines, normal}) {
-        mode->setCheckable(true);
-        modes->addAction(mode);
-    }
-    normal->setChecked(true);
-
-    QMenu* block = m_formatMenu->addMenu(tr("Block"));
-    block->setObjectName("menFormatBlock");
-    for (const char* name : {"actIndentBlock", "menBlockUnindent"})
-        block->addAction(command(name));
-    block->addSeparator();
-    for (const char* name : {"actBlockComment", "actBlockUncomment", "acBlockUncommentFirst"})
-        block->addAction(command(name));
-    QMenu* word = m_formatMenu->addMenu(tr("Word"));
-    word->setObjectName("menFormatWord");
-    for (const char* name : {"actUpper", "actLower", "actInvertCase"})
-        word->addAction(command(name));
-    QMenu* selection = m_formatMenu->addMenu(tr("Selection"));
-    selection->setObjectName("menFormatSelection");
-    for (const char* name : {"actUpperCaseSelection", "actLowercaseSelection", "actInvertSelection"})
-        selection->addAction(command(name));
-    m_formatMenu->addSeparator();
-    m_formatMenu->addAction(command("actMatchBracket"));
-    m_formatMenu->addSeparator();
-    m_formatMenu->addAction(command("actDateStamp"));
-    m_formatMenu->addSeparator();
-    QMenu* mode = m_formatMenu->addMenu(tr("Selection mode"));
-    mode->setObjectName("menSelectionMode");
-    mode->addAction(lines);
-    mode->addAction(normal);
-}
 
 bool TfrmEditor::readOnlyGuard(const QString& commandName)
 {
@@ -126,8 +56,8 @@ void TfrmEditor::commentCommand(CommentKind kind, const QString& commandName)
                            MessageKind::Confirmation, QMessageBox::Yes | QMessageBox::No)
             != QMessageBox::Yes)
             return;
-        QAction* options = m_host.frameAction("actShowAppOptions");
-        if (options && options->isEnabled())
+        QAction* options = m_host.commands().command("actShowAppOptions");
+        if (options->isEnabled())
             options->trigger(); // modal: the symbols are read again below
     }
     const QString start = app.StartComment, end = app.EndComment;
@@ -229,7 +159,8 @@ void TfrmEditor::SetSelectionMode(bool lines)
     m_view->setLineSelectionMode(lines);
     if (m_view2)
         m_view2->setLineSelectionMode(lines);
-    command(lines ? "actLineSelect" : "actNormalSelect")->setChecked(true);
+    setCommandChecked("actLineSelect", lines);
+    setCommandChecked("actNormalSelect", !lines);
 }
 
 void TfrmEditor::MatchBracket()

@@ -3,9 +3,10 @@
 #include "editor/ufrmEditor.h"
 
 #include "base/SearchSettings.h"
+#include "base/StatusPanels.h"
 #include "base/VirtualKeys.h"
+#include "commands/EditorCommands.h"
 #include "editor/DocumentHost.h"
-#include "editor/EditorCommands.h"
 #include "rlang/RLexer.h"
 
 #include <QAction>
@@ -57,14 +58,7 @@ Qt::KeyboardModifiers ruleModifiers(const QKeyEvent* e)
 
 void TfrmEditor::setupEditing()
 {
-    const qsizetype firstNew = m_commands.size();
-    createFormatCommands();
-    createSearchCommands();
-    createSplitCommands();
-    for (qsizetype i = firstNew; i < m_commands.size(); ++i) {
-        m_commands[i]->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(m_commands[i]);
-    }
+    createSplitTimer();
     attachViewHandlers(m_view);
     m_view->setToolDropHandler([this] { DropFromToolPanel(); });
 
@@ -91,15 +85,14 @@ void TfrmEditor::attachViewHandlers(EditorView* view)
 bool TfrmEditor::runViewCommand(EditorView* view, int editorCommand)
 {
     // Key-table commands that are document commands run as those (read-only guard, modified).
+    for (const auto& [number, name] : DocumentCommands::keyCommands()) {
+        if (number == editorCommand) {
+            m_host.documentCommands().run(*this, QString::fromLatin1(name));
+            return true;
+        }
+    }
     namespace C = EditorCommand;
-    const char* name = nullptr;
     switch (editorCommand) {
-    case C::MatchBracket: name = "actMatchBracket"; break;
-    case C::BlockIndent: name = "actIndentBlock"; break;
-    case C::BlockUnindent: name = "menBlockUnindent"; break;
-    case C::UpperCase: name = "actUpper"; break;
-    case C::LowerCase: name = "actLower"; break;
-    case C::ToggleCase: name = "actInvertCase"; break;
     case C::TitleCase: ChangeWordCase(CaseChange::Title); return true;
     case C::Undo:
     case C::Redo: {
@@ -117,8 +110,6 @@ bool TfrmEditor::runViewCommand(EditorView* view, int editorCommand)
     case C::NormalSelect: SetSelectionMode(false); return true;
     default: return false;
     }
-    command(name)->trigger();
-    return true;
 }
 
 bool TfrmEditor::bulkEdit(const std::function<bool()>& edit)
@@ -180,8 +171,8 @@ bool TfrmEditor::handleKeyPress(EditorView* view, QKeyEvent* e)
         && writable)
         MarkModified();
     if (vk >= 1 && vk <= 300 && !keepsTipPanels(vk)) {
-        m_host.setStatusText(4, QString());
-        m_host.setStatusText(5, QString());
+        m_host.setStatusText(StatusPanel::TipSource, QString());
+        m_host.setStatusText(StatusPanel::TipDetail, QString());
     }
     return handled;
 }
@@ -194,7 +185,7 @@ bool TfrmEditor::handleKeyRelease(EditorView*, QKeyEvent* e)
     m_ctrlChordKey = 0;
     if (vk != 'W')
         return false;
-    command("menFileClose")->trigger(); // the close question applies
+    m_host.documentCommands().run(*this, "menFileClose"); // the close question applies
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include "base/MessageBox.h"
 #include "base/SearchSettings.h"
+#include "commands/CommandRegistry.h"
 #include "editor/DocumentHost.h"
 #include "editor/TextSearch.h"
 #include "editor/ufrmConfirmReplace.h"
@@ -14,33 +15,6 @@
 #include <QMenu>
 
 namespace kest {
-
-void TfrmEditor::createSearchCommands()
-{
-    auto add = [this](const char* name, const QString& caption, const QKeySequence& shortcut, auto run) {
-        QAction* action = addCommand(name, caption, shortcut);
-        connect(action, &QAction::triggered, this, run);
-        return action;
-    };
-    add("Find", tr("Find"), QKeySequence("Ctrl+F"), [this] { Find(); });
-    add("FindAgain", tr("Find again"), QKeySequence("F3"), [this] { FindAgain(); });
-    add("FindBackwards", tr("Find backwards"), QKeySequence("Shift+F3"), [this] { FindBackwards(); });
-    add("Replace", tr("Replace"), QKeySequence("Ctrl+R"), [this] { Replace(); });
-    add("actSearchAndReplace", tr("Search and replace"), QKeySequence("Ctrl+H"), [this] { SearchAndReplace(); });
-    add("GotoLine", tr("Go to"), QKeySequence("Ctrl+G"), [this] { GotoLine(); });
-    // The menu items show the icons of the frame's tool buttons for the same commands.
-    const std::pair<const char*, const char*> buttons[] = {{"Find", "tbFind"}, {"Replace", "tbReplace"}, {"GotoLine", "tbGoto"}};
-    for (const auto& [name, button] : buttons)
-        if (QAction* frame = m_host.frameAction(button))
-            command(name)->setIcon(frame->icon());
-
-    m_searchMenu->addAction(command("Find"));
-    m_searchMenu->addAction(command("FindAgain"));
-    if (QAction* inFiles = m_host.frameAction("actSearchInFiles"))
-        m_searchMenu->addAction(inFiles);
-    m_searchMenu->addAction(command("Replace"));
-    m_searchMenu->addAction(command("GotoLine"));
-}
 
 void TfrmEditor::Find()
 {
@@ -74,9 +48,8 @@ void TfrmEditor::Replace()
         return;
     }
     ShowSearchDialog(true);
-    command("FileSaveCmd")->setEnabled(true);
-    if (QAction* save = m_host.frameAction("tbSave"))
-        save->setEnabled(true);
+    setCommandEnabled("FileSaveCmd", true);
+    m_host.commands().command("tbSave")->setEnabled(true);
     UpdateCaption();
 }
 

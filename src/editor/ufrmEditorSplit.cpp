@@ -5,6 +5,7 @@
 #include "base/AppSettings.h"
 #include "base/EditorSettings.h"
 #include "base/WinColor.h"
+#include "commands/CommandRegistry.h"
 #include "editor/DocumentHost.h"
 #include "editor/ParameterTipProposal.h"
 
@@ -35,15 +36,8 @@ private:
 };
 } // namespace
 
-void TfrmEditor::createSplitCommands()
+void TfrmEditor::createSplitTimer()
 {
-    // The context menu's hidden "Split window" item stands for the horizontal split.
-    m_splitItem = addCommand("pmenSplitWindow", tr("Split window"));
-    m_splitItem->setCheckable(true);
-    m_splitItem->setVisible(false);
-    connect(m_splitItem, &QAction::triggered, this, [this] { ToggleSplit(SplitKind::Horizontal); });
-    m_contextMenu->insertAction(command("actReload"), m_splitItem);
-
     // A double click on the bar removes the split outside the bar's own event.
     m_splitTimer = new QTimer(this);
     m_splitTimer->setObjectName("timerSplit");
@@ -65,10 +59,8 @@ bool TfrmEditor::isSplit(SplitKind kind) const
 
 void TfrmEditor::updateSplitCommands()
 {
-    if (QAction* vertical = m_host.frameAction("actSplitWindowVert"))
-        vertical->setEnabled(!m_splitHorizontal);
-    if (QAction* horizontal = m_host.frameAction("actSplitWindowHoriz"))
-        horizontal->setEnabled(!m_splitVertical);
+    m_host.commands().command("actSplitWindowVert")->setEnabled(!m_splitHorizontal);
+    m_host.commands().command("actSplitWindowHoriz")->setEnabled(!m_splitVertical);
 }
 
 void TfrmEditor::ToggleSplit(SplitKind kind)
@@ -79,7 +71,7 @@ void TfrmEditor::ToggleSplit(SplitKind kind)
     bool& flag = kind == SplitKind::Horizontal ? m_splitHorizontal : m_splitVertical;
     flag = !flag;
     if (kind == SplitKind::Horizontal)
-        m_splitItem->setChecked(flag);
+        setCommandChecked("pmenSplitWindow", flag);
     updateSplitCommands();
     if (flag)
         createSecondView(kind);
@@ -121,7 +113,7 @@ void TfrmEditor::createSecondView(SplitKind kind)
     attachViewHandlers(second);
     second->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(second, &QWidget::customContextMenuRequested, this,
-            [this, second](const QPoint& pos) { m_contextMenu->popup(second->mapToGlobal(pos)); });
+            [this, second](const QPoint& pos) { contextMenu()->popup(second->mapToGlobal(pos)); });
     shareViewSettings(second);
     m_host.applyRememberedHighlighter(this);
     const long caret = m_view->caretPosition();

@@ -5,6 +5,7 @@
 #include "base/Folders.h"
 #include "base/IniFile.h"
 #include "base/MessageBox.h"
+#include "base/StatusPanels.h"
 #include "base/ToolBarDock.h"
 #include "platform/EventWait.h"
 #include "rbridge/HotKeyText.h"
@@ -169,6 +170,7 @@ QAction* RConsoleController::newAction(const QString& name, const QString& text)
 {
     auto* action = new QAction(text, m_host.frameWindow());
     action->setObjectName(name);
+    m_commands << action;
     return action;
 }
 
@@ -432,9 +434,9 @@ void RConsoleController::applyStates(bool consoleFound)
         m_dock->setVisible(states.toolBarShown);
 
     if (consoleFound)
-        m_host.setStatusText(3, states.statusText);
-    else if (!m_host.statusText(3).isEmpty())
-        m_host.setStatusText(3, QString());
+        m_host.setStatusText(StatusPanel::HotKeys, states.statusText);
+    else if (!m_host.statusText(StatusPanel::HotKeys).isEmpty())
+        m_host.setStatusText(StatusPanel::HotKeys, QString());
 
     m_initiate->setEnabled(states.initiateEnabled);
     m_close->setEnabled(states.closeEnabled);

@@ -78,6 +78,8 @@ public:
     // The menu item and the tool-bar button of a command.
     QAction* menuAction(RCommand command) const;
     QAction* toolBarAction(RCommand command) const;
+    // Every action the controller made, each named; the frame registers them as its commands.
+    QList<QAction*> commands() const { return m_commands; }
 
 private:
     struct Busy;
@@ -105,6 +107,7 @@ private:
     QMenu* m_sendToR = nullptr;
     QMenu* m_controllingR = nullptr;
     QMenu* m_initiateClose = nullptr;
+    QList<QAction*> m_commands;
     QList<QAction*> m_menuActions;    // by RCommand
     QList<QAction*> m_toolBarActions; // by RCommand
     QAction* m_initiate = nullptr;

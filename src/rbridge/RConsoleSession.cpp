@@ -2,7 +2,7 @@
 #include "rbridge/RConsoleSession.h"
 
 #include "base/MessageBox.h"
-#include "editor/EditorCommands.h"
+#include "commands/EditorCommands.h"
 #include "editor/EditorView.h"
 #include "platform/EventWait.h"
 #include "rbridge/KeyPlayer.h"

@@ -1,7 +1,7 @@
 // Editor views beside a screen reader: with the accessibility bus up, a view is read as text and
 // its changes and caret moves are reported in characters (not bytes), a view made before the
 // reader listened included.
-#include "editor/EditorCommands.h"
+#include "commands/EditorCommands.h"
 #include "editor/EditorView.h"
 
 #include <QAccessible>

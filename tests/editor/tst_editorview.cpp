@@ -1,5 +1,5 @@
 // EditorView: files are bytes, the caret reports as the status bar needs, the key table runs.
-#include "editor/EditorCommands.h"
+#include "commands/EditorCommands.h"
 #include "editor/EditorView.h"
 #include "support/FailingRead.h"
 

@@ -1,5 +1,5 @@
 // Editor command names and the default key table.
-#include "editor/EditorCommands.h"
+#include "commands/EditorCommands.h"
 
 #include "base/VirtualKeys.h"
 

@@ -1,0 +1,114 @@
+// ToolsController: the Search, Projects, Tools, Web and Help commands and their menus.
+#include "app/ToolsController.h"
+
+#include "base/MessageBox.h"
+#include "commands/CommandRegistry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+
+namespace kest {
+
+const MenuItem& ToolsController::searchMenuTable()
+{
+    static const MenuItem table = submenu("menSearch", "&Search", {
+        item("tbFind"), item("actSearchInFiles"), item("tbReplace"), item("tbGoto"),
+    });
+    return table;
+}
+
+const MenuItem& ToolsController::projectsMenuTable()
+{
+    static const MenuItem table = submenu("menProjects", "&Projects", {
+        item("actProjectNew"), item("actProjectOpen"), item("actProjectSave"), item("actProjectSaveAs"),
+        item("actProjectClose"), submenu("menProjectRecent", "Recent"),
+    });
+    return table;
+}
+
+const MenuItem& ToolsController::toolsMenuTable()
+{
+    static const MenuItem table = submenu("menTools", "&Tools", {
+        item("actAsciiChart"),
+        submenu(nullptr, "Macro", {item("actRecord"), item("actPlay")}),
+    });
+    return table;
+}
+
+const MenuItem& ToolsController::helpMenuTable()
+{
+    static const MenuItem table = submenu("menHelp", "&Help", {item("actAbout")});
+    return table;
+}
+
+const std::vector<MenuItem>& ToolsController::searchBarTable()
+{
+    static const std::vector<MenuItem> table = {
+        item("tbFind"), item("actSearchInFiles"), item("tbReplace"), item("tbGoto"),
+    };
+    return table;
+}
+
+const std::vector<MenuItem>& ToolsController::filterBarTable()
+{
+    static const std::vector<MenuItem> table = {item("tbFilter"), widget("edtFilter")};
+    return table;
+}
+
+const std::vector<MenuItem>& ToolsController::macroBarTable()
+{
+    static const std::vector<MenuItem> table = {item("actPlay"), item("actRecord")};
+    return table;
+}
+
+ToolsController::ToolsController(CommandRegistry& commands, ToolsHost& host, QWidget* menuParent)
+    : QObject(menuParent)
+{
+    // The search bar runs the active document's own search commands.
+    const std::pair<CommandRow, const char*> searches[] = {
+        {{.name = "tbFind", .caption = "Find", .icon = "edit-find", .enabling = Enabling::WithDocuments}, "Find"},
+        {{.name = "tbReplace", .caption = "Replace", .icon = "edit-find-replace", .enabling = Enabling::WithDocuments},
+         "Replace"},
+        {{.name = "tbGoto", .caption = "Go to", .icon = "go-jump", .enabling = Enabling::WithDocuments}, "GotoLine"},
+    };
+    for (const auto& [row, documentCommand] : searches) {
+        const QString name = QString::fromLatin1(documentCommand);
+        commands.add(row, [&host, name] { host.runDocumentCommand(name); });
+        if (row.name == std::string_view("tbFind"))
+            commands.add({.name = "actSearchInFiles", .caption = "Search in files", .icon = "system-search",
+                          .enabling = Enabling::Pending});
+    }
+    commands.add({.name = "tbFilter", .caption = "Filter", .icon = "format-indent-more", .enabling = Enabling::Pending});
+    commands.add({.name = "actPlay", .caption = "Play", .icon = "media-playback-start", .enabling = Enabling::Pending});
+    commands.add({.name = "actRecord", .caption = "Record", .icon = "media-record", .enabling = Enabling::Pending});
+    commands.add({.name = "actAsciiChart", .caption = "ASCII chart", .icon = "accessories-character-map",
+                  .enabling = Enabling::Pending});
+    const CommandRow projects[] = {
+        {.name = "actProjectNew", .caption = "New", .enabling = Enabling::Pending},
+        {.name = "actProjectOpen", .caption = "Open...", .enabling = Enabling::Pending},
+        {.name = "actProjectSave", .caption = "Save", .enabling = Enabling::Pending},
+        {.name = "actProjectSaveAs", .caption = "Save as...", .enabling = Enabling::Pending},
+        {.name = "actProjectClose", .caption = "Close", .enabling = Enabling::Pending},
+    };
+    for (const CommandRow& row : projects)
+        commands.add(row);
+    commands.add({.name = "actAbout", .caption = "About Kest-R...", .icon = "help-about"}, [] {
+        ShowMessageBox(QStringLiteral("Kest-R %1\r\rA script editor for the R language.").arg(QApplication::applicationVersion()),
+                       MessageKind::Information);
+    });
+
+    m_projectsMenu = buildMenu(projectsMenuTable(), commands, menuParent);
+    m_searchMenu = buildMenu(searchMenuTable(), commands, menuParent);
+    m_toolsMenu = buildMenu(toolsMenuTable(), commands, menuParent);
+    m_webMenu = buildMenu(submenu("menWeb", "W&eb"), commands, menuParent);
+    m_webMenu->menuAction()->setEnabled(false);
+    m_helpMenu = buildMenu(helpMenuTable(), commands, menuParent);
+}
+
+QMenu* ToolsController::projectRecentMenu() const
+{
+    return submenuOf(m_projectsMenu, "menProjectRecent");
+}
+
+} // namespace kest

@@ -1,0 +1,53 @@
+// ToolsController: the frame's Search, Projects, Tools, Web and Help commands — most of them wait
+// for their subsystems and stay disabled — with their menus and the search, filter and macro
+// tool bars, over a narrow host.
+#pragma once
+
+#include "commands/MenuTable.h"
+
+#include <QObject>
+
+class QMenu;
+
+namespace kest {
+
+class CommandRegistry;
+
+class ToolsHost {
+public:
+    virtual ~ToolsHost() = default;
+    // Runs the active document's command of that name (Find, Replace, GotoLine); nothing
+    // without a document.
+    virtual void runDocumentCommand(const QString& name) = 0;
+};
+
+class ToolsController : public QObject {
+    Q_OBJECT
+public:
+    ToolsController(CommandRegistry& commands, ToolsHost& host, QWidget* menuParent);
+
+    QMenu* searchMenu() const { return m_searchMenu; }
+    QMenu* projectsMenu() const { return m_projectsMenu; }
+    // Projects, Recent: the recent projects go there.
+    QMenu* projectRecentMenu() const;
+    QMenu* toolsMenu() const { return m_toolsMenu; }
+    QMenu* webMenu() const { return m_webMenu; }
+    QMenu* helpMenu() const { return m_helpMenu; }
+
+    static const MenuItem& searchMenuTable();
+    static const MenuItem& projectsMenuTable();
+    static const MenuItem& toolsMenuTable();
+    static const MenuItem& helpMenuTable();
+    static const std::vector<MenuItem>& searchBarTable();
+    static const std::vector<MenuItem>& filterBarTable();
+    static const std::vector<MenuItem>& macroBarTable();
+
+private:
+    QMenu* m_searchMenu = nullptr;
+    QMenu* m_projectsMenu = nullptr;
+    QMenu* m_toolsMenu = nullptr;
+    QMenu* m_webMenu = nullptr;
+    QMenu* m_helpMenu = nullptr;
+};
+
+} // namespace kest
