@@ -1,5 +1,6 @@
 // Single-instance socket: server side in the first instance, hand-over in the second.
 #include "app/SingleInstance.h"
+#include "app/InstanceFrames.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
-#include <QtEndian>
 
 #include <cerrno>
 #include <cstring>
@@ -25,31 +25,6 @@ namespace kest {
 namespace {
 
 constexpr int ReplyPollMs = 200;
-
-QByteArray frame(const QByteArray& payload)
-{
-    QByteArray out(4, '\0');
-    qToBigEndian<quint32>(static_cast<quint32>(payload.size()), out.data());
-    return out + payload;
-}
-
-// Takes one complete frame from buffer; sets bad when the announced length is out of bounds.
-bool takeFrame(QByteArray& buffer, QByteArray& payload, bool& bad)
-{
-    bad = false;
-    if (buffer.size() < 4)
-        return false;
-    const quint32 length = qFromBigEndian<quint32>(buffer.constData());
-    if (length > static_cast<quint32>(MaxFrame)) {
-        bad = true;
-        return false;
-    }
-    if (buffer.size() < 4 + static_cast<qsizetype>(length))
-        return false;
-    payload = buffer.mid(4, length);
-    buffer.remove(0, 4 + length);
-    return true;
-}
 
 struct Peer {
     bool known = false;
@@ -70,7 +45,7 @@ Peer peerOf(int fd)
 bool readReply(QLocalSocket& socket, QByteArray& buffer, QByteArray& reply, const std::function<void()>& waiting)
 {
     bool bad = false;
-    while (!takeFrame(buffer, reply, bad)) {
+    while (!takeInstanceFrame(buffer, reply, bad)) {
         if (bad || socket.state() != QLocalSocket::ConnectedState)
             return false;
         if (!socket.waitForReadyRead(ReplyPollMs)) {
@@ -196,17 +171,17 @@ HandOverResult handOverTo(const QString& socketPath, const QStringList& entries,
         return HandOverResult::WrongServer;
     }
     QByteArray buffer, reply;
-    socket.write(frame(FindPreviousInstance));
+    socket.write(instanceFrame(FindPreviousInstance));
     if (!readReply(socket, buffer, reply, waiting) || reply.toUInt() != InstanceHandshake)
         return HandOverResult::NoAnswer;
-    socket.write(frame("1027"));
+    socket.write(instanceFrame("1027"));
     if (!readReply(socket, buffer, reply, waiting) || reply != "ok")
         return HandOverResult::NoAnswer;
     for (const QString& entry : entries) {
         const QByteArray message = "1025 " + entry.toUtf8();
         if (message.size() > MaxFrame)
             continue; // longer than any path; the instance would end the connection, and the retry would too
-        socket.write(frame(message));
+        socket.write(instanceFrame(message));
         if (!readReply(socket, buffer, reply, waiting) || reply != "ok")
             return HandOverResult::NoAnswer;
     }
@@ -284,7 +259,7 @@ public:
             m_buffer += m_socket->readAll();
             QByteArray payload;
             bool bad = false;
-            if (!takeFrame(m_buffer, payload, bad)) {
+            if (!takeInstanceFrame(m_buffer, payload, bad)) {
                 if (bad)
                     drop();
                 break;
@@ -313,7 +288,7 @@ private:
     {
         if (payload == FindPreviousInstance && !m_greeted) {
             m_greeted = true;
-            m_socket->write(frame(QByteArray::number(InstanceHandshake)));
+            m_socket->write(instanceFrame(QByteArray::number(InstanceHandshake)));
             return true;
         }
         if (!m_greeted)
@@ -341,7 +316,7 @@ private:
         if (!guard)
             return true;
         m_deadline.start(qMax(left, 1));
-        m_socket->write(frame("ok"));
+        m_socket->write(instanceFrame("ok"));
         return true;
     }
 

@@ -14,6 +14,8 @@
 // only to a server of its own user (SO_PEERCRED), the server only to clients of its own user.
 #pragma once
 
+#include "app/InstanceFrames.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -25,7 +27,6 @@ class QSocketNotifier;
 namespace kest {
 
 inline constexpr quint32 InstanceHandshake = 0x4B455352; // "KESR"
-inline constexpr int MaxFrame = 64 * 1024;
 inline constexpr const char* FindPreviousInstance = "Editor: find previous instance";
 // After this long without an answer a waiting second start says what it waits for.
 inline constexpr int SlowInstanceMs = 10000;

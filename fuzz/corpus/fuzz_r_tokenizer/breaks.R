@@ -1,0 +1,3 @@
+x <- "open
+string" # c
+`a b` %in% 0x1Fp3L
