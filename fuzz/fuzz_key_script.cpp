@@ -1,20 +1,31 @@
-// Any bytes as a key script: the parser must end, keep its key limit and release every modifier.
+// Any bytes as a key script: the parser must end, press at most its limit of keys and leave no
+// key or modifier held down.
 #include "rbridge/KeyScript.h"
 
 #include <cstdlib>
+#include <map>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    namespace vk = platform::vk;
     const std::string_view script(reinterpret_cast<const char*>(data), size);
     const kest::KeyScriptRun run = kest::parseKeyScript(script);
-    std::size_t keyEvents = 0;
+    std::size_t presses = 0;
+    std::map<int, int> held;
     for (const kest::KeyScriptEvent& event : run.events) {
-        if (event.type == kest::KeyScriptEvent::Type::Key)
-            ++keyEvents;
         (void)kest::describeKeyScriptEvent(event);
+        if (event.type != kest::KeyScriptEvent::Type::Key)
+            continue;
+        const int code = event.key.virtualKey;
+        const bool modifier = code == vk::Shift || code == vk::Control || code == vk::Menu;
+        if (!event.key.up && !modifier)
+            ++presses;
+        held[code] += event.key.up ? -1 : 1;
     }
-    // A press and a release per key, plus the releases of held modifiers at the end.
-    if (keyEvents > 2 * std::size_t(kest::MaxKeyPressesPerRun) + 16)
+    if (presses > kest::MaxKeyPressesPerRun)
         std::abort();
+    for (const auto& [code, count] : held)
+        if (count != 0)
+            std::abort();
     return 0;
 }
