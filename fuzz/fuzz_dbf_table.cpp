@@ -31,9 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (table.rowCount() > 0) {
         const QString key = table.value(0, table.keyField());
         // A key that is not UTF-8 reads as Latin-1 and is looked up by its UTF-8 form, so only an
-        // ASCII key must be found again by the text it shows.
+        // ASCII key must be found again by the text it shows; no record may be posted with an
+        // empty key, so one read from a file is not looked up either.
         const bool ascii = std::all_of(key.begin(), key.end(), [](QChar c) { return c.unicode() < 0x80; });
-        if (ascii && table.findKey(key) != 0)
+        if (ascii && !key.isEmpty() && table.findKey(key) != 0)
             std::abort();
         (void)table.findPrefix(key.left(1));
         table.last();

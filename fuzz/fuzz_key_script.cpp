@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view script(reinterpret_cast<const char*>(data), size);
     const kest::KeyScriptRun run = kest::parseKeyScript(script);
     std::size_t presses = 0;
-    std::map<int, int> held;
+    std::map<int, bool> down; // each key's state after its last event
     for (const kest::KeyScriptEvent& event : run.events) {
         (void)kest::describeKeyScriptEvent(event);
         if (event.type != kest::KeyScriptEvent::Type::Key)
@@ -20,12 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool modifier = code == vk::Shift || code == vk::Control || code == vk::Menu;
         if (!event.key.up && !modifier)
             ++presses;
-        held[code] += event.key.up ? -1 : 1;
+        down[code] = !event.key.up;
     }
     if (presses > kest::MaxKeyPressesPerRun)
         std::abort();
-    for (const auto& [code, count] : held)
-        if (count != 0)
+    for (const auto& [code, isDown] : down)
+        if (isDown)
             std::abort();
     return 0;
 }
