@@ -7,6 +7,7 @@
 #include "app/ufrmMain.h"
 #include "base/MessageBox.h"
 #include "desktop/DesktopTestSupport.h"
+#include "desktop/OpenDocument.h"
 #include "editor/EditorView.h"
 #include "editor/ufrmEditor.h"
 #include "platform/desktop.h"
@@ -141,14 +142,7 @@ void TestEditorKeysDesktop::tearDown()
 
 TfrmEditor* TestEditorKeysDesktop::openDocument(const QString& name, const QByteArray& text)
 {
-    QFile file(path(name));
-    if (!file.open(QIODevice::WriteOnly))
-        return nullptr;
-    file.write(text);
-    file.close();
-    m_main->OpenFileAtLine(path(name), 0);
-    TfrmEditor* document = m_main->activeDocument();
-    return document && document->DocumentName == QFileInfo(path(name)).absoluteFilePath() ? document : nullptr;
+    return test::writeAndOpen(*m_main, path(name), text);
 }
 
 void TestEditorKeysDesktop::focusDocument(TfrmEditor* document)

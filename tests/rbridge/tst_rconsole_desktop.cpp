@@ -7,6 +7,7 @@
 #include "base/Folders.h"
 #include "base/MessageBox.h"
 #include "desktop/DesktopTestSupport.h"
+#include "desktop/OpenDocument.h"
 #include "editor/EditorView.h"
 #include "editor/ufrmEditor.h"
 #include "platform/desktop.h"
@@ -201,14 +202,7 @@ void TestRConsoleDesktop::tearDown()
 
 TfrmEditor* TestRConsoleDesktop::openDocument(const QString& name, const QByteArray& text)
 {
-    QFile file(path(name));
-    if (!file.open(QIODevice::WriteOnly))
-        return nullptr;
-    file.write(text);
-    file.close();
-    m_main->OpenFileAtLine(path(name), 0);
-    TfrmEditor* document = m_main->activeDocument();
-    return document && document->DocumentName == QFileInfo(path(name)).absoluteFilePath() ? document : nullptr;
+    return test::writeAndOpen(*m_main, path(name), text);
 }
 
 void TestRConsoleDesktop::sendCommands_data()
