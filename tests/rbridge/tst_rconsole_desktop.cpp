@@ -202,7 +202,12 @@ void TestRConsoleDesktop::tearDown()
 
 TfrmEditor* TestRConsoleDesktop::openDocument(const QString& name, const QByteArray& text)
 {
-    return test::writeAndOpen(*m_main, path(name), text);
+    TfrmEditor* document = test::writeAndOpen(*m_main, path(name), text);
+    // The editor is in front when the user sends, as it is here once the window manager has
+    // granted its activation: a late grant would take the focus back from the console in the
+    // middle of a send and the keys would go into the document.
+    m_main->activateWindow();
+    return document && QTest::qWaitForWindowActive(m_main, kTimeoutMs) ? document : nullptr;
 }
 
 void TestRConsoleDesktop::sendCommands_data()
