@@ -206,8 +206,9 @@ TfrmEditor* TestRConsoleDesktop::openDocument(const QString& name, const QByteAr
     // The editor is in front when the user sends, as it is here once the window manager has
     // granted its activation: a late grant would take the focus back from the console in the
     // middle of a send and the keys would go into the document.
-    m_main->activateWindow();
-    return document && QTest::qWaitForWindowActive(m_main, kTimeoutMs) ? document : nullptr;
+    if (!document || !m_desktop->activateWindow(platform::WindowHandle(m_main->winId())))
+        return nullptr;
+    return QTest::qWaitForWindowActive(m_main, kTimeoutMs) ? document : nullptr;
 }
 
 void TestRConsoleDesktop::sendCommands_data()
