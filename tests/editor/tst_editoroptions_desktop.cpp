@@ -176,9 +176,12 @@ void TestEditorOptionsDesktop::drags()
     QVERIFY(xdotool(steps));
     QTRY_COMPARE_WITH_TIMEOUT(w.view->bytes(), expected, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(int(w.view->SendScintilla(Sci::SCI_GETSELECTIONS)), selections, 10000);
-    if (expected == text && selections == 1) // a plain selection from the press to the release
-        QCOMPARE(w.view->textRange(w.view->selectionStart(), w.view->selectionEnd()),
-                 from == 2 ? QByteArray("cdef\nabcdef\nabcd") : QByteArray("ef\nabcdef\nabcd"));
+    // A plain selection from the press to the release; waited for, as the text and the count
+    // above may already hold before the drag has been handled.
+    if (expected == text && selections == 1)
+        QTRY_COMPARE_WITH_TIMEOUT(w.view->textRange(w.view->selectionStart(), w.view->selectionEnd()),
+                                  from == 2 ? QByteArray("cdef\nabcdef\nabcd") : QByteArray("ef\nabcdef\nabcd"),
+                                  10000);
 }
 
 void TestEditorOptionsDesktop::cleanup()
