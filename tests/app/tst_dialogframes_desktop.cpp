@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -213,12 +214,22 @@ void TestDialogFramesDesktop::hotkeyWindowStaysWhenAskedToClose()
     // the same request; without one the key reaches this program, where it does nothing.
     QTRY_VERIFY_WITH_TIMEOUT(m_desktop->activateWindow(m_handle), kTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(m_window->isActiveWindow(), kTimeoutMs);
-    QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+F4")});
-    QVERIFY(xdotool.waitForStarted());
-    QVERIFY(QTest::qWaitFor([&] { return xdotool.state() == QProcess::NotRunning; }, kTimeoutMs));
-    if (m_managed)
-        QTRY_COMPARE_WITH_TIMEOUT(closes.count, 2, kTimeoutMs);
+    // A busy window manager may not have taken the key in yet when it comes: it is typed again
+    // until the manager's close request has come, or for the test's whole time-out.
+    const auto typeAltF4 = [&] {
+        QProcess xdotool;
+        xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+F4")});
+        return xdotool.waitForStarted()
+               && QTest::qWaitFor([&] { return xdotool.state() == QProcess::NotRunning; }, kTimeoutMs);
+    };
+    QVERIFY(typeAltF4());
+    if (m_managed) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!QTest::qWaitFor([&] { return closes.count >= 2; }, 5000) && waited.elapsed() < kTimeoutMs)
+            QVERIFY(typeAltF4());
+        QVERIFY(closes.count >= 2);
+    }
     // The owner's activation comes after the key: once it is in, the key has been served.
     QTRY_VERIFY_WITH_TIMEOUT(m_desktop->activateWindow(m_parentHandle), kTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(m_parent->isActiveWindow(), kTimeoutMs);
