@@ -1,6 +1,7 @@
 // The editing option bits on a real view: keys, mouse, scrolling, trimming; and the options
 // dialog's font colour and trim box reaching documents.
 #include "EditorTestKit.h"
+#include "ViewWindow.h"
 
 #include "app/ufrmEditorOptions.h"
 #include "base/WinColor.h"
@@ -10,11 +11,9 @@
 #include <QColorDialog>
 #include <QLabel>
 #include <QFontDialog>
-#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace kest;
@@ -23,44 +22,6 @@ namespace O = EditorOption;
 using Sci = QsciScintillaBase;
 
 namespace {
-// A view in a shown window, with a line edit after it to take the focus Tab hands on.
-struct ViewWindow {
-    QWidget window;
-    EditorView* view = new EditorView(&window);
-    QLineEdit* next = new QLineEdit(&window);
-
-    ViewWindow(int options, const QByteArray& text, bool wantTabs = true)
-    {
-        auto* layout = new QVBoxLayout(&window);
-        layout->addWidget(view);
-        layout->addWidget(next);
-        EditorSettings settings;
-        settings.Options = options;
-        settings.TabWidth = 4;
-        settings.WantTabs = wantTabs;
-        view->applyEditorSettings(settings, FontSettings{});
-        view->setBytes(text);
-        view->setContextMenuPolicy(Qt::NoContextMenu);
-        window.resize(480, 320);
-        window.show();
-        window.activateWindow();
-        [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(&window);
-        view->setFocus();
-    }
-    // Lets the view draw and report its caret, and the work that waits for that run.
-    void settle()
-    {
-        view->viewport()->repaint();
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-    }
-    QPoint pointOf(long pos) const
-    {
-        return {int(view->SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0UL, pos)),
-                int(view->SendScintilla(Sci::SCI_POINTYFROMPOSITION, 0UL, pos)) + 4};
-    }
-};
-
 // Keys by name; anything else is typed as text.
 void press(QWidget* w, const QString& keys)
 {
@@ -165,6 +126,7 @@ void TestEditorOptions::keys()
     QFETCH(QByteArray, expected);
     QFETCH(int, column);
     ViewWindow w(options, text);
+    QVERIFY(w.ready());
     setCaret(w.view, caret < 0 ? text.size() : caret);
     w.settle();
     for (const QString& key : keys.split(' ')) {
@@ -187,6 +149,7 @@ void TestEditorOptions::wantTabs()
 {
     QFETCH(bool, want);
     ViewWindow w(without(O::SmartTabs), "", want);
+    QVERIFY(w.ready());
     QTest::keyClick(w.view, Qt::Key_Tab);
     QCOMPARE(w.view->bytes(), want ? QByteArray("    ") : QByteArray());
     QTRY_COMPARE(w.next->hasFocus(), !want);
@@ -212,6 +175,7 @@ void TestEditorOptions::pageKeys()
     for (int n = 1; n <= 300; ++n)
         text += "line " + QByteArray::number(n) + '\n';
     ViewWindow w(options, text);
+    QVERIFY(w.ready());
     const int onScreen = int(w.view->SendScintilla(Sci::SCI_LINESONSCREEN));
     QVERIFY(onScreen > 6);
     const int page = onScreen / divisor - less;
@@ -247,6 +211,7 @@ void TestEditorOptions::scrolling()
     for (int n = 1; n <= 100; ++n)
         text += "line\n";
     ViewWindow w(options, "short");
+    QVERIFY(w.ready());
     w.settle();
     // A short text: bars shown always or only when needed; room to scroll right or not.
     QCOMPARE(w.view->verticalScrollBar()->isVisible(), barsAlways);
@@ -279,6 +244,7 @@ void TestEditorOptions::scrollHint()
     for (int n = 1; n <= 200; ++n)
         text += "line\n";
     ViewWindow w(options, text);
+    QVERIFY(w.ready());
     const QPoint mouse = w.view->mapToGlobal(QPoint(40, 200));
     QCursor::setPos(mouse);
     QScrollBar* bar = w.view->verticalScrollBar();
@@ -332,6 +298,7 @@ void TestEditorOptions::mouse()
     QFETCH(bool, rectangle);
     const QByteArray text("abcdef\nabcdef\nabcdef");
     ViewWindow w(options, text);
+    QVERIFY(w.ready());
     select(w.view, 1, 3);
     w.settle();
     QWidget* port = w.view->viewport();
@@ -371,6 +338,7 @@ void TestEditorOptions::textDrops()
     QFETCH(int, options);
     QFETCH(QByteArray, expected);
     ViewWindow w(options, " text");
+    QVERIFY(w.ready());
     QMimeData data;
     data.setText("dropped");
     const QPointF at = w.pointOf(0);

@@ -1,56 +1,18 @@
 // The editing options through the X server: keys and mouse drags from xdotool (XTEST) reach a
 // real view in its own Xvfb, as a keyboard and a mouse would.
 #include "desktop/DesktopTestSupport.h"
-#include "editor/EditorView.h"
+#include "ViewWindow.h"
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QProcess>
-#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace kest;
+using namespace kest::testkit;
 namespace O = EditorOption;
 using Sci = QsciScintillaBase;
 
 namespace {
-// A view and a line edit below it, in a window that has the keyboard.
-struct ViewWindow {
-    QWidget window;
-    EditorView* view = new EditorView(&window);
-    QLineEdit* next = new QLineEdit(&window);
-
-    ViewWindow(int options, const QByteArray& text, bool wantTabs)
-    {
-        auto* layout = new QVBoxLayout(&window);
-        layout->addWidget(view);
-        layout->addWidget(next);
-        EditorSettings settings;
-        settings.Options = options;
-        settings.TabWidth = 4;
-        settings.WantTabs = wantTabs;
-        view->applyEditorSettings(settings, FontSettings{});
-        view->setBytes(text);
-        view->setContextMenuPolicy(Qt::NoContextMenu);
-        window.setGeometry(100, 100, 480, 320);
-        window.show();
-    }
-    bool ready()
-    {
-        if (!QTest::qWaitForWindowExposed(&window))
-            return false;
-        window.activateWindow();
-        view->setFocus();
-        return QTest::qWaitForWindowActive(&window) && view->hasFocus();
-    }
-    QPoint screenPointOf(long pos) const
-    {
-        const QPoint at(int(view->SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0UL, pos)),
-                        int(view->SendScintilla(Sci::SCI_POINTYFROMPOSITION, 0UL, pos)) + 5);
-        return view->viewport()->mapToGlobal(at);
-    }
-};
-
 // Runs xdotool while the view goes on handling events (a text drag runs a loop of its own).
 bool xdotool(const QStringList& args)
 {
