@@ -171,11 +171,15 @@ void TfrmEditor::applySettingsChange(SettingsChannel::Sections sections)
 
 void TfrmEditor::shareViewSettings(EditorView* second)
 {
-    second->applyEditorSettings(m_host.editorSettings(), m_host.fontSettings());
+    // The second view takes the primary view's option bits as they are: word wrap has already
+    // set the trim option there, and the options dialog may have set it since.
+    EditorSettings shared = m_host.editorSettings();
+    shared.Options = m_view->optionBits();
+    second->applyEditorSettings(shared, m_host.fontSettings());
     second->setKeyBindings(m_host.keyBindings());
     second->setShowLineNumbers(m_view->showLineNumbers());
     second->setShowSpecialChars(m_view->optionBits() & EditorOption::ShowSpecialChars);
-    second->setWordWrapOn(m_view->wrapMode() != QsciScintilla::WrapNone);
+    second->setWrapMode(m_view->wrapMode());
     second->setActiveLineColor(m_view->activeLineColor());
     second->setReadOnly(m_view->isReadOnly());
     second->setLineSelectionMode(m_view->lineSelectionMode());

@@ -24,6 +24,7 @@ private slots:
     void splitViewsShowOneDocument();
     void doubleClickOnTheBarRemovesTheSplit();
     void settingsReachBothViews();
+    void theSecondViewTakesThePrimaryViewsOptions();
     void onePushReachesEveryDocumentAndView();
     void closingASplitWindowRemovesBothViews();
 
@@ -228,6 +229,27 @@ void TestEditorViews::settingsReachBothViews()
     QVERIFY(second->lineSelectionMode());
     frame.main()->action("actShowSpecialChars")->trigger();
     QVERIFY(second->optionBits() & EditorOption::ShowSpecialChars);
+}
+
+void TestEditorViews::theSecondViewTakesThePrimaryViewsOptions()
+{
+    Frame frame(m_syn);
+    TfrmEditor* doc = frame.open("trim.r", "x\n");
+    frame.main()->action("actWordWrap")->trigger(); // wrap on clears the trim option
+    doc->ToggleSplit(TfrmEditor::SplitKind::Vertical);
+    EditorView* first = doc->synEditor();
+    EditorView* second = doc->synEditor2();
+    QCOMPARE(second->optionBits(), first->optionBits());
+    QCOMPARE(second->wrapMode(), QsciScintilla::WrapWord);
+
+    // The options dialog's trim box (on by default) reaches both views, word wrap or not.
+    KestSettings& settings = frame.main()->settings();
+    QVERIFY(settings.editor.Options & EditorOption::TrimTrailingSpaces);
+    settings.editor.TabWidth += 1;
+    frame.main()->publishSettings(SettingsChannel::EditorSection);
+    QVERIFY(first->optionBits() & EditorOption::TrimTrailingSpaces);
+    QCOMPARE(second->optionBits(), first->optionBits());
+    QCOMPARE(second->wrapMode(), QsciScintilla::WrapWord);
 }
 
 void TestEditorViews::onePushReachesEveryDocumentAndView()
