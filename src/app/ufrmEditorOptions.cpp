@@ -183,8 +183,8 @@ QWidget* TfrmEditorOptionsDialog::displayPage()
 
     auto* bookmarks = new QGroupBox(tr(" Bookmarks "), page);
     auto* bm = new QVBoxLayout(bookmarks);
-    m_bookmarkKeys = box(tr("Bookmark keys"), true, bookmarks);
-    m_bookmarksVisible = box(tr("Bookmarks visible"), true, bookmarks);
+    m_bookmarkKeys = box(tr("Bookmark keys"), e.BookmarkKeys, bookmarks);
+    m_bookmarksVisible = box(tr("Bookmarks visible"), e.BookmarksVisible, bookmarks);
     bm->addWidget(m_bookmarkKeys);
     bm->addWidget(m_bookmarksVisible);
     layout->addWidget(bookmarks, 2, 0);
@@ -487,6 +487,8 @@ void TfrmEditorOptionsDialog::applyTo(KestSettings& s) const
     s.font.size = m_settings.font.size;
     s.font.color = m_settings.font.color;
     e.WantTabs = m_wantTabs->isChecked();
+    e.BookmarkKeys = m_bookmarkKeys->isChecked();
+    e.BookmarksVisible = m_bookmarksVisible->isChecked();
     for (const auto& [b, bit] : m_optionBoxes) {
         if (b->isChecked())
             e.Options |= bit;

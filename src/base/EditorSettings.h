@@ -63,6 +63,9 @@ struct EditorSettings {
     int SelectedColorForeground;   // built-in: highlight text
     int TabWidth = 2;
     int Options = EditorOption::Default;
+    // The bookmark options live for the session: the settings file has no keys for them.
+    bool BookmarkKeys = true;      // Ctrl+0..9 and Shift+Ctrl+0..9 act
+    bool BookmarksVisible = true;  // the gutter draws the bookmark glyphs
     EditorSettings();
     bool operator==(const EditorSettings&) const = default;
 };

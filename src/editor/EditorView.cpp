@@ -552,6 +552,10 @@ bool EditorView::runViewCommand(int command)
     case C::BlockUnindent: case C::ShiftTab: return send(SCI_BACKTAB);
     default: break;
     }
+    const bool bookmarkCommand = (command >= C::GotoMarker0 && command <= C::GotoMarker0 + 9)
+                                 || (command >= C::SetMarker0 && command <= C::SetMarker0 + 9);
+    if (bookmarkCommand && !m_bookmarkKeys)
+        return true; // the keys are switched off: they do nothing rather than type a digit
     if (command >= C::GotoMarker0 && command <= C::GotoMarker0 + 9) {
         const int marker = FirstBookmark + command - C::GotoMarker0;
         const long line = SendScintilla(SCI_MARKERNEXT, 0L, 1L << marker);
@@ -592,6 +596,9 @@ void EditorView::applyEditorSettings(const EditorSettings& s, const FontSettings
     m_options = s.Options;
     m_wantTabs = s.WantTabs;
     m_gutterVisible = s.GutterVisible;
+    m_bookmarkKeys = s.BookmarkKeys;
+    // Hidden glyphs keep the bookmarks: the keys still set and find them.
+    setMarginMarkerMask(BookmarkMargin, s.BookmarksVisible ? 0x3FF : 0);
     m_gutterAutoSize = s.GutterAutoSize;
     m_gutterDigits = std::max(1, s.GutterDigitCount);
     m_gutterWidth = s.GutterWidth;

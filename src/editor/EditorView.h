@@ -191,6 +191,7 @@ private:
     bool m_loading = false;
     bool m_lineNumbers = false;
     bool m_gutterVisible = true;
+    bool m_bookmarkKeys = true;
     bool m_gutterAutoSize = true;
     int m_gutterDigits = 2;
     int m_gutterWidth = 20;

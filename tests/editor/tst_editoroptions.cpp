@@ -61,6 +61,8 @@ private slots:
     void trimOnSave_data();
     void trimOnSave();
     void fontColorReachesDocuments();
+    void bookmarkBoxes_data();
+    void bookmarkBoxes();
 };
 
 
@@ -439,4 +441,72 @@ void TestEditorOptions::fontColorReachesDocuments()
 }
 
 QTEST_MAIN(TestEditorOptions)
+void TestEditorOptions::bookmarkBoxes_data()
+{
+    QTest::addColumn<bool>("keys");
+    QTest::addColumn<bool>("visible");
+    QTest::newRow("both on") << true << true;
+    QTest::newRow("keys off") << false << true;
+    QTest::newRow("glyphs hidden") << true << false;
+}
+
+void TestEditorOptions::bookmarkBoxes()
+{
+    QFETCH(bool, keys);
+    QFETCH(bool, visible);
+    TdmSyn syn;
+    Frame frame(syn);
+    TfrmEditor* doc = frame.open("marks.txt", "first\nsecond\n");
+    auto setBoxes = [&](QWidget* w) {
+        if (auto* dialog = qobject_cast<TfrmEditorOptionsDialog*>(w)) {
+            for (QCheckBox* box : dialog->findChildren<QCheckBox*>()) {
+                if (box->text() == "Bookmark keys")
+                    box->setChecked(keys);
+                if (box->text() == "Bookmarks visible")
+                    box->setChecked(visible);
+            }
+            dialog->accept();
+        }
+    };
+    {
+        ModalAnswerer answer(setBoxes);
+        frame.main()->action("actShowEditorOptions")->trigger();
+        QCOMPARE(answer.count(), 1);
+    }
+    EditorView* view = doc->synEditor();
+    view->setFocus();
+    const QImage before = view->grab().toImage();
+    QTest::keyClick(view, Qt::Key_1, Qt::ControlModifier | Qt::ShiftModifier);
+    const bool marked = view->SendScintilla(Sci::SCI_MARKERGET, 0UL) & (1 << 1);
+    QCOMPARE(marked, keys);
+    QCOMPARE(view->text(), QString("first\nsecond\n"));
+    // The glyph is drawn in the gutter only when the bookmark exists and glyphs are shown.
+    const int gutter = int(view->SendScintilla(Sci::SCI_GETMARGINWIDTHN, 0UL) + view->SendScintilla(Sci::SCI_GETMARGINWIDTHN, 1UL));
+    const QImage after = view->grab().toImage();
+    QVERIFY(gutter > 0);
+    const int lineHeight = int(view->SendScintilla(Sci::SCI_TEXTHEIGHT, 0UL));
+    bool drawn = false;
+    for (int y = 0; y < lineHeight; ++y)
+        for (int x = 0; x < gutter; ++x)
+            drawn |= before.pixel(x, y) != after.pixel(x, y);
+    QCOMPARE(drawn, keys && visible);
+
+    // The dialog shows the boxes as they were left for the rest of the session.
+    bool shownKeys = !keys, shownVisible = !visible;
+    ModalAnswerer look([&](QWidget* w) {
+        if (auto* dialog = qobject_cast<TfrmEditorOptionsDialog*>(w)) {
+            for (QCheckBox* box : dialog->findChildren<QCheckBox*>()) {
+                if (box->text() == "Bookmark keys")
+                    shownKeys = box->isChecked();
+                if (box->text() == "Bookmarks visible")
+                    shownVisible = box->isChecked();
+            }
+            dialog->reject();
+        }
+    });
+    frame.main()->action("actShowEditorOptions")->trigger();
+    QCOMPARE(shownKeys, keys);
+    QCOMPARE(shownVisible, visible);
+}
+
 #include "tst_editoroptions.moc"
