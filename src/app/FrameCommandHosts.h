@@ -6,12 +6,14 @@
 #include "app/ToolsController.h"
 #include "app/ViewController.h"
 #include "app/WindowController.h"
+#include "macro/MacroController.h"
 
 namespace kest {
 
 class TfrmKestMain;
 
-class FrameCommandHosts : public FileHost, public WindowHost, public ViewHost, public OptionsHost, public ToolsHost {
+class FrameCommandHosts : public FileHost, public WindowHost, public ViewHost, public OptionsHost, public ToolsHost,
+                          public MacroHost {
 public:
     explicit FrameCommandHosts(TfrmKestMain& frame) : m_frame(frame) {}
 

@@ -80,8 +80,6 @@ ToolsController::ToolsController(CommandRegistry& commands, ToolsHost& host, QWi
                           .enabling = Enabling::Pending});
     }
     commands.add({.name = "tbFilter", .caption = "Filter", .icon = "format-indent-more", .enabling = Enabling::Pending});
-    commands.add({.name = "actPlay", .caption = "Play", .icon = "media-playback-start", .enabling = Enabling::Pending});
-    commands.add({.name = "actRecord", .caption = "Record", .icon = "media-record", .enabling = Enabling::Pending});
     commands.add({.name = "actAsciiChart", .caption = "ASCII chart", .icon = "accessories-character-map",
                   .enabling = Enabling::Pending});
     const CommandRow projects[] = {

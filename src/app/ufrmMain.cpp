@@ -114,6 +114,7 @@ TfrmKestMain::~TfrmKestMain()
     m_rConsole = nullptr;
     // The controllers go before their host does.
     delete m_tools;
+    delete m_macro;
     delete m_options;
     delete m_view;
     delete m_window;

@@ -33,6 +33,7 @@ class DocumentTabBar;
 class FileController;
 class FrameCommandHosts;
 class FrameRConsoleHost;
+class MacroController;
 class OptionsController;
 class RConsoleController;
 class ToolPanel;
@@ -134,6 +135,8 @@ public:
 
     // The R console bridge: the R menu's commands, the R tool bar, detection and hotkeys.
     RConsoleController* rConsole() const { return m_rConsole; }
+    // The macro recorder and its Record and Play commands.
+    MacroController* macros() const { return m_macro; }
     // The tool-bar band's context menu, with View, Toolbars, R.
     QMenu* createPopupMenu() override;
 
@@ -233,6 +236,7 @@ private:
     ViewController* m_view = nullptr;
     OptionsController* m_options = nullptr;
     ToolsController* m_tools = nullptr;
+    MacroController* m_macro = nullptr;
     DocumentCommands* m_documentCommands = nullptr;
 
     QMenu* m_syntaxSetMenu = nullptr;

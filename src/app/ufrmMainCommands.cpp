@@ -4,6 +4,7 @@
 #include "app/ufrmMain.h"
 #include "commands/CommandRegistry.h"
 #include "editor/DocumentCommands.h"
+#include "editor/ufrmEditor.h"
 #include "rlang/SynFileTypes.h"
 
 #include <QAction>
@@ -29,6 +30,8 @@ void TfrmKestMain::createCommands()
     m_window = new WindowController(*m_commands, *m_hosts, this);
     m_view = new ViewController(*m_commands, *m_hosts, this);
     m_options = new OptionsController(*m_commands, *m_hosts, *m_view, this);
+    m_macro = new MacroController(*m_commands, *m_hosts, this); // before the Tools menu, which shows its commands
+    connect(this, &TfrmKestMain::activeDocumentChanged, m_macro, &MacroController::documentActivated);
     m_tools = new ToolsController(*m_commands, *m_hosts, this);
     m_documentCommands = new DocumentCommands(*m_commands, this);
     m_file->addRecentMenu(m_documentCommands->recentFilesMenu());

@@ -42,6 +42,7 @@ QIcon themedIcon(const QString& name)
         {"go-jump", QStyle::SP_ArrowForward},
         {"media-playback-start", QStyle::SP_MediaPlay},
         {"media-record", QStyle::SP_DialogYesButton},
+        {"media-playback-stop", QStyle::SP_MediaStop},
         {"help-about", QStyle::SP_MessageBoxInformation},
         {"folder", QStyle::SP_DirIcon},
         {"go-previous", QStyle::SP_ArrowLeft},

@@ -42,7 +42,10 @@ QAction* CommandRegistry::add(const CommandRow& row)
 QAction* CommandRegistry::add(const CommandRow& row, std::function<void()> run)
 {
     QAction* action = add(row);
-    connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
+    connect(action, &QAction::triggered, this, [this, action, run = std::move(run)] {
+        if (!m_hook || !m_hook(action, run))
+            run();
+    });
     return action;
 }
 

@@ -54,6 +54,13 @@ public:
     // Every command in the order of registration.
     QList<QAction*> commands() const { return m_ordered; }
 
+    // A handler that runs before the work of every command added with one and may take the
+    // command over: it gets the command and its work (to run itself) and returns true when it
+    // handled the command. The macro recorder sets one while it records.
+    using CommandHook = std::function<bool(QAction* command, const std::function<void()>& run)>;
+    void setCommandHook(CommandHook hook) { m_hook = std::move(hook); }
+    bool hasCommandHook() const { return bool(m_hook); }
+
     // Applies the enabling rules when the first document opens or the last one closes.
     void setDocumentsOpen(bool open);
 
@@ -65,6 +72,7 @@ private:
     QHash<QString, QAction*> m_byFoldedName;
     QList<QAction*> m_ordered;
     QHash<QAction*, Enabling> m_enabling;
+    CommandHook m_hook;
 };
 
 } // namespace kest

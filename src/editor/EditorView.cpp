@@ -395,7 +395,11 @@ void EditorView::keyPressEvent(QKeyEvent* e)
     if (ownUndoStep)
         SendScintilla(SCI_BEGINUNDOACTION);
     if (command != EditorCommand::None) {
+        if (m_commandWatcher)
+            m_commandWatcher(command, true);
         runEditorCommand(command);
+        if (m_commandWatcher)
+            m_commandWatcher(command, false);
         e->accept();
     } else if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
         e->ignore(); // Ctrl or Alt with a key the table does not bind does nothing in the text

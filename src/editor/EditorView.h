@@ -61,6 +61,10 @@ public:
     bool runEditorCommand(int command);
     // Commands the view leaves to its owner (bracket matching, block indent, case changes...).
     void setCommandHandler(std::function<bool(int command)> handler) { m_commandHandler = std::move(handler); }
+    // Told before (starting) and after each editor command a key runs (the macro recorder).
+    void setCommandWatcher(std::function<void(int command, bool starting)> watcher) { m_commandWatcher = std::move(watcher); }
+    // Runs an edit as one the user makes by typing (macro playback).
+    void runUserEdit(const std::function<void()>& edit) { runTypedEdit(edit); }
 
     void applyEditorSettings(const EditorSettings& settings, const FontSettings& font);
     void setShowLineNumbers(bool on);
@@ -208,6 +212,7 @@ private:
     int m_pendingKey = 0;
     int m_pendingShift = 0;
     std::function<bool(int)> m_commandHandler;
+    std::function<void(int, bool)> m_commandWatcher;
     std::function<void()> m_toolDropHandler;
     quint64 m_changeCount = 0;
     int m_bulkDepth = 0;

@@ -388,6 +388,8 @@ bool TfrmEditor::eventFilter(QObject* watched, QEvent* event)
             ClearModifiedWhenUndone();
         } else if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::FocusIn) {
             onViewClicked(view);
+            if (event->type() == QEvent::MouseButtonPress)
+                emit viewClicked(view);
         }
     }
     return QWidget::eventFilter(watched, event);

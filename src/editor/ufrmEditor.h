@@ -151,6 +151,8 @@ public:
 
 signals:
     void closed(TfrmEditor* document);
+    // The user clicked into one of the window's views.
+    void viewClicked(kest::EditorView* view);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
