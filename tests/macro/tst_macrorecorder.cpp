@@ -53,6 +53,8 @@ void TestMacroRecorder::uppercaseExample()
     QTest::keyClicks(view, "abc");
     QTest::keyClick(view, Qt::Key_U, Qt::AltModifier); // Format > Word > Uppercase
     QCOMPARE(view->text(), QStringLiteral("ABC"));
+    command(main, "actPlay")->trigger(); // neither recorded nor played while recording
+    QCOMPARE(view->text(), QStringLiteral("ABC"));
     command(main, "actRecord")->trigger();
     QCOMPARE(recorderOf(main).state(), SynMR::State::Stopped);
     // The document command is one action event, recorded once, without a count.
