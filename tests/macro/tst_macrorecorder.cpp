@@ -24,6 +24,7 @@ private slots:
     void playbackAfterTheRecordingWindowClosed();
     void playIntoASplitView();
     void escapeStopsALongMacro();
+    void aFailingCommandStaysInTheMacro();
 
 private:
     TdmSyn m_syn;
@@ -216,6 +217,24 @@ void TestMacroRecorder::escapeStopsALongMacro()
     view->clear();
     QVERIFY(recorder.PlaybackMacro());
     QCOMPARE(view->text().size(), 2 * steps);
+}
+
+void TestMacroRecorder::aFailingCommandStaysInTheMacro()
+{
+    Frame frame(m_syn);
+    TfrmKestMain* main = frame.main();
+    frame.open("a.r", "");
+    Answers answers;
+    main->setSaveDialogHook([](const QString&, const QString&) -> std::pair<QString, int> {
+        throw std::runtime_error("The disk went away");
+    });
+    command(main, "actRecord")->trigger();
+    command(main, "FileSaveAsCmd")->trigger();
+    QCOMPARE(answers.texts(), QStringList({"The disk went away"}));
+    QCOMPARE(answers.seen.first().kind, MessageKind::Error);
+    QCOMPARE(recorderOf(main).state(), SynMR::State::Recording);
+    QCOMPARE(recorderOf(main).macro().AsText(), QStringLiteral("ecAction FileSaveAsCmd"));
+    command(main, "actRecord")->trigger();
 }
 
 QTEST_MAIN(TestMacroRecorder)
