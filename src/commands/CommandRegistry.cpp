@@ -43,7 +43,9 @@ QAction* CommandRegistry::add(const CommandRow& row, std::function<void()> run)
 {
     QAction* action = add(row);
     connect(action, &QAction::triggered, this, [this, action, run = std::move(run)] {
-        if (!m_hook || !m_hook(action, run))
+        // A copy: the hook may be replaced while the command it took over runs.
+        const CommandHook hook = m_hook;
+        if (!hook || !hook(action, run))
             run();
     });
     return action;
