@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -376,18 +377,39 @@ bool InstanceServer::listen(const QString& socketPath)
     return true;
 }
 
+namespace {
+// Whether the lowest free descriptor lies below the limit less the spare ones.
+bool descriptorsToSpare(int anyFd)
+{
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return true;
+    const int lowestFree = ::fcntl(anyFd, F_DUPFD_CLOEXEC, 0);
+    if (lowestFree < 0)
+        return false;
+    ::close(lowestFree);
+    return rlim_t(lowestFree) + InstanceServer::SpareDescriptors < limit.rlim_cur;
+}
+} // namespace
+
 void InstanceServer::acceptConnections()
 {
+    // Short of descriptors: the waiting clients stay queued until connections end.
+    const auto pauseAccepting = [this] {
+        m_notifier->setEnabled(false);
+        QTimer::singleShot(100, this, [this] { m_notifier->setEnabled(true); });
+    };
     for (;;) {
+        if (!descriptorsToSpare(m_listenFd)) {
+            pauseAccepting();
+            return;
+        }
         const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED)
                 continue;
-            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
-                // Out of descriptors: the waiting clients stay queued until connections end.
-                m_notifier->setEnabled(false);
-                QTimer::singleShot(100, this, [this] { m_notifier->setEnabled(true); });
-            }
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+                pauseAccepting();
             return; // the socket stays: a failed accept is no reason to stop being the instance
         }
         const Peer client = peerOf(fd);

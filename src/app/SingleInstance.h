@@ -95,6 +95,10 @@ public:
     static constexpr int ConnectionBudgetMs = 10000;
     // Frames handled before the event loop gets a turn again.
     static constexpr int FramesPerTurn = 16;
+    // Descriptors kept free for the rest of the program: clients wait in the queue rather than
+    // take the last ones, as a thread, a file or an image the program needs then could not be
+    // created (and the toolkit ends the program when a thread's wake-up pipe fails).
+    static constexpr int SpareDescriptors = 16;
 
     explicit InstanceServer(QObject* parent = nullptr);
     ~InstanceServer() override;

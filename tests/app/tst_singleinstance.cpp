@@ -500,13 +500,18 @@ void TestSingleInstance::exhaustedDescriptorsKeepTheSocket()
         ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
         idle.push_back(fd);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(openDescriptors(first.processId()) >= limit || !QFileInfo::exists(socket), 30000);
+    // The instance takes clients until only its spare descriptors are left, and goes on living.
+    const int spareFrom = limit - InstanceServer::SpareDescriptors;
+    QTRY_VERIFY_WITH_TIMEOUT(openDescriptors(first.processId()) >= spareFrom - 1 || first.state() != QProcess::Running, 30000);
+    QCOMPARE(first.state(), QProcess::Running);
+    QVERIFY(openDescriptors(first.processId()) < limit);
     for (int fd : idle)
         ::close(fd);
     QVERIFY(QFileInfo::exists(socket));
     const QString g = file("g.r");
     QCOMPARE(runSecond({"g.r"}, env), 0);
     QVERIFY(QFileInfo::exists(socket));
+    QCOMPARE(first.state(), QProcess::Running);
     first.terminate();
     if (!first.waitForFinished(30000))
         first.kill();
