@@ -24,3 +24,30 @@ if(KEST_BUILD_TESTS)
   enable_testing()
   add_subdirectory(tests/win32)
 endif()
+
+# The seam's Qt face of the backend (src/platform/win32seam) needs a Qt for Windows to link,
+# which Debian does not ship. Against the build host's Qt headers it is compiled for syntax,
+# so a change to the seam or the backend that breaks it shows here.
+find_path(KEST_HOST_QT_INCLUDE QtCore/qglobal.h
+  PATHS /usr/include/x86_64-linux-gnu/qt6 /usr/include/qt6 NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH)
+if(KEST_HOST_QT_INCLUDE)
+  file(GLOB seam_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/win32seam/*.cpp)
+  file(GLOB seam_headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/*.h
+    ${PROJECT_SOURCE_DIR}/src/platform/win32/*.h ${PROJECT_SOURCE_DIR}/src/platform/win32seam/*.h)
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/seam-syntax)
+  set(stamps)
+  foreach(source IN LISTS seam_sources)
+    get_filename_component(name ${source} NAME_WE)
+    set(stamp ${CMAKE_BINARY_DIR}/seam-syntax/${name}.checked)
+    add_custom_command(OUTPUT ${stamp}
+      COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -fsyntax-only -Wall -Wextra
+        -DUNICODE -D_UNICODE -DNOMINMAX -D_WIN32_WINNT=0x0601
+        -I${PROJECT_SOURCE_DIR}/src -I${KEST_HOST_QT_INCLUDE} -I${KEST_HOST_QT_INCLUDE}/QtCore
+        -I${KEST_HOST_QT_INCLUDE}/QtGui ${source}
+      COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+      DEPENDS ${source} ${seam_headers}
+      COMMENT "Checking the syntax of win32seam/${name}.cpp against the host's Qt headers" VERBATIM)
+    list(APPEND stamps ${stamp})
+  endforeach()
+  add_custom_target(kest_win32_seam_syntax ALL DEPENDS ${stamps})
+endif()
