@@ -5,6 +5,8 @@
 #include "rbridge/KeyScript.h"
 #include "Win32Check.h"
 
+#include <string>
+
 namespace win32 = platform::win32;
 
 namespace {
@@ -58,8 +60,32 @@ bool typesInto(HWND console, win32::Keyboard& keyboard, const char* script, cons
 
 } // namespace
 
-int main()
+// Run with "--german" while the X server's keyboard is German: the same US key script types the
+// same text through that layout's keys, Shift levels and AltGr characters.
+int germanLayout()
 {
+    check::Child console(check::siblingProgram(L"kest-rconsole-stub.exe"), L"R Console");
+    HWND found = nullptr;
+    win32::waitWhileServing([&] { return (found = win32::findWindow(L"R Console")) != nullptr; }, kStartTimeoutMs);
+    win32::Keyboard keyboard;
+    check::run("aUsKeyScriptTypesTheSameTextOnAGermanLayout", [&] {
+        CHECK(found != nullptr);
+        const HKL layout = GetKeyboardLayout(GetWindowThreadProcessId(found, nullptr));
+        // The layout the console types with is German: "/" is Shift+7 there.
+        CHECK(VkKeyScanExW(L'/', layout) == 0x0137);
+        CHECK(win32::activateWindow(found));
+        typesInto(found, keyboard, "zy/-;:+(z){(}1{)}@[]", L"zy/-;:Z(1)@[]");
+        CHECK(!win32::Keyboard::modifierKeysDown());
+    });
+    CHECK(win32::closeWindow(found));
+    CHECK(console.endsWith(0, kTimeoutMs));
+    return check::finish();
+}
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && std::string(argv[1]) == "--german")
+        return germanLayout();
     check::Child console(check::siblingProgram(L"kest-rconsole-stub.exe"), L"R Console");
     check::Child other(check::siblingProgram(L"kest-rconsole-stub.exe"), L"R Console 2");
     CHECK(console.started() && other.started());
@@ -80,6 +106,14 @@ int main()
         CHECK(listed);
     });
 
+    check::run("activationTakesTheForegroundFromAnotherWindow", [&] {
+        const HWND second = win32::findWindow(L"R Console 2");
+        CHECK(win32::activateWindow(second));
+        CHECK(GetForegroundWindow() == second);
+        CHECK(win32::activateWindow(found));
+        CHECK(GetForegroundWindow() == found);
+    });
+
     check::run("activationRestoresAMinimisedConsole", [&] {
         ShowWindow(found, SW_MINIMIZE);
         CHECK(win32::waitWhileServing([&] { return IsIconic(found) != FALSE; }, kTimeoutMs));
@@ -98,6 +132,10 @@ int main()
         typesInto(found, keyboard, "\xc3\xa9\xe2\x82\xac \xc3\x9f", L"\u00e9\u20ac \u00df");
         // Shift with an extended key selects, Delete removes the selection.
         typesInto(found, keyboard, "old{HOME}+{END}{DEL}new", L"new");
+        // Ctrl with a letter goes out as the letter's virtual key: cut, then paste twice.
+        typesInto(found, keyboard, "ab{HOME}+{END}^x^v^v", L"abab");
+        // Ctrl held through an extended key: to the start of the text.
+        typesInto(found, keyboard, "b~c^{HOME}a", L"ab\r\nc");
         CHECK(!win32::Keyboard::modifierKeysDown());
     });
 

@@ -95,6 +95,8 @@ Keyboard::~Keyboard()
     for (const auto& [virtualKey, sentAs] : m_pressed) {
         if (sentAs > 0)
             appendKey(&inputs, static_cast<int>(sentAs), true);
+        else
+            sendCharacter(static_cast<char32_t>(-sentAs), true);
     }
     for (int virtualKey : m_heldShifts)
         appendKey(&inputs, virtualKey, true);
