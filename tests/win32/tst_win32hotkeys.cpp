@@ -54,11 +54,16 @@ int main()
         CHECK(pressed.size() == 2);
     });
 
-    check::run("theHotkeyFiresWithCapsLockOn", [&] {
+    check::run("theHotkeyFiresWithTheLockKeysInEitherState", [&] {
+        const bool numLock = win32::Keyboard::numLock();
         CHECK(win32::Keyboard::setCapsLock(true));
         typeCtrlAlt(keyboard, VK_F9);
         CHECK(win32::waitWhileServing([&] { return pressed.size() >= 3; }, kTimeoutMs));
+        CHECK(win32::Keyboard::setNumLock(!numLock));
+        typeCtrlAlt(keyboard, VK_F9);
+        CHECK(win32::waitWhileServing([&] { return pressed.size() >= 4; }, kTimeoutMs));
         CHECK(win32::Keyboard::setCapsLock(false));
+        CHECK(win32::Keyboard::setNumLock(numLock));
     });
 
     check::run("releasedHotkeysAreFreeForOthers", [&] {
