@@ -40,7 +40,7 @@ public:
 };
 
 // The conversation this platform speaks: on POSIX systems loopback TCP to the R-side helper
-// (posix/PosixTipServer.h).
+// (posix/PosixTipServer.h), on Windows DDE (win32seam/Win32TipServer.h).
 std::unique_ptr<TipServer> createTipServer();
 
 } // namespace platform

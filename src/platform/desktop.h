@@ -24,7 +24,7 @@ class Desktop {
 public:
     virtual ~Desktop() = default;
 
-    // "x11" or "null": which backend answers.
+    // "x11", "win32" or "null": which backend answers.
     virtual QString backendName() const = 0;
 
     // True when a window manager runs that keeps the shared list of its client windows (its
@@ -82,7 +82,7 @@ public:
 
 // The backend for this session: X11 when the application's windows are on an X display (without
 // a GUI application: DISPLAY names one) and that server is reachable with the XTest extension;
-// else the null backend (which sees no windows and sends nothing anywhere).
+// else the null backend (which sees no windows and sends nothing anywhere). On Windows: Win32.
 std::unique_ptr<Desktop> createDesktop();
 
 // System-wide hotkeys: a key with modifiers that reaches this program whichever window has the
@@ -116,7 +116,8 @@ signals:
 };
 
 // The hotkey backend for this session, on its own display connection to the X display chosen as
-// for createDesktop; the null backend (whose hotkeys never fire) when there is none.
+// for createDesktop; the null backend (whose hotkeys never fire) when there is none. On Windows:
+// RegisterHotKey.
 std::unique_ptr<GlobalHotkeys> createGlobalHotkeys();
 
 } // namespace platform
