@@ -66,7 +66,7 @@ bool HtmlExporter::write(const StyledSource& source, const ExportSettings& setti
     for (int i = 0; i < source.lineCount(); ++i) {
         if (i > 0)
             out << '\n';
-        forEachPiece(source.line(i), [&](const StyledPiece& piece) {
+        forEachLookRun(source, source.line(i), [&](const StyledPiece& piece) {
             const QByteArray text = piece.invalidByte >= 0 ? QByteArray("&#xFFFD;") : escapedText(piece.text);
             const QByteArray css = styleOf(source.look(piece.style), base);
             if (css.isEmpty())

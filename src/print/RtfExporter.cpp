@@ -92,7 +92,7 @@ bool RtfExporter::write(const StyledSource& source, const ExportSettings& settin
     for (int i = 0; i < source.lineCount(); ++i) {
         if (i > 0)
             out << "\\par\n";
-        forEachPiece(source.line(i), [&](const StyledPiece& piece) {
+        forEachLookRun(source, source.line(i), [&](const StyledPiece& piece) {
             const StyleLook look = source.look(piece.style);
             out << "{\\cf" << number(colours.indexOf(look.fore));
             if (look.back != base.back) {

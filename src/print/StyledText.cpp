@@ -81,4 +81,24 @@ void forEachPiece(const StyledLine& line, const std::function<void(const StyledP
     }
 }
 
+void forEachLookRun(const StyledSource& source, const StyledLine& line,
+                    const std::function<void(const StyledPiece&)>& visit)
+{
+    StyledPiece pending;
+    bool held = false;
+    forEachPiece(line, [&](const StyledPiece& piece) {
+        if (held && pending.invalidByte < 0 && piece.invalidByte < 0
+            && source.look(pending.style) == source.look(piece.style)) {
+            pending.text += piece.text;
+            return;
+        }
+        if (held)
+            visit(pending);
+        pending = piece;
+        held = true;
+    });
+    if (held)
+        visit(pending);
+}
+
 } // namespace kest

@@ -78,6 +78,11 @@ struct StyledPiece {
 // Cuts a line into pieces of one style each, invalid bytes apart.
 void forEachPiece(const StyledLine& line, const std::function<void(const StyledPiece&)>& visit);
 
+// The same, with neighbouring pieces merged where their styles look alike (the exporters write
+// one group per look, not one per style number).
+void forEachLookRun(const StyledSource& source, const StyledLine& line,
+                    const std::function<void(const StyledPiece&)>& visit);
+
 // What an invalid byte shows as, on paper and in every export format.
 inline constexpr char16_t ReplacementCharacter = 0xFFFD;
 

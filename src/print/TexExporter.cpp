@@ -5,6 +5,8 @@
 #include "print/ChunkedOutput.h"
 #include "print/StyledText.h"
 
+#include <QHash>
+
 namespace kest {
 namespace {
 
@@ -13,6 +15,27 @@ QByteArray rgb(const QColor& c)
     const auto part = [](int v) { return QByteArray::number(v / 255.0, 'f', 3); };
     return part(c.red()) + ',' + part(c.green()) + ',' + part(c.blue());
 }
+
+// Colours are defined by name before the document: alltt makes ',' active, so an rgb triple
+// cannot be given inside it.
+class ColourNames {
+public:
+    QByteArray nameOf(const QColor& colour)
+    {
+        const QRgb key = colour.rgb() & 0xffffff;
+        auto it = m_names.find(key);
+        if (it == m_names.end()) {
+            it = m_names.insert(key, "kc" + QByteArray::number(m_names.size()));
+            m_definitions += "\\definecolor{" + *it + "}{rgb}{" + rgb(colour) + "}\n";
+        }
+        return *it;
+    }
+    const QByteArray& definitions() const { return m_definitions; }
+
+private:
+    QHash<QRgb, QByteArray> m_names;
+    QByteArray m_definitions;
+};
 
 // Escapes for alltt; tabs become spaces to the next tab stop, which column follows.
 QByteArray escaped(const QString& text, int& column, int tabWidth)
@@ -64,18 +87,25 @@ const char* const kPreamble =
 bool TexExporter::write(const StyledSource& source, const ExportSettings& settings, QIODevice& device)
 {
     const StyleLook base = source.defaultLook();
+    ColourNames colours;
+    colours.nameOf(base.fore);
+    colours.nameOf(base.back);
+    for (int style = 0; style < 256; ++style) {
+        colours.nameOf(source.look(style).fore);
+        colours.nameOf(source.look(style).back);
+    }
     ChunkedOutput out(device);
     int column = 0;
-    out << kPreamble << "\\title{" << escaped(settings.title, column, settings.tabWidth) << "}\n"
+    out << kPreamble << colours.definitions() << "\\title{" << escaped(settings.title, column, settings.tabWidth) << "}\n"
         << "\\begin{document}\n";
     if (base.back != Qt::white)
-        out << "\\pagecolor[rgb]{" << rgb(base.back) << "}\n";
+        out << "\\pagecolor{" << colours.nameOf(base.back) << "}\n";
     const double points = pointsOfPixels(settings.fontPixelHeight);
     out << "\\fontsize{" << QByteArray::number(points, 'f', 2) << "}{" << QByteArray::number(points * 1.2, 'f', 2)
-        << "}\\selectfont\n\\color[rgb]{" << rgb(base.fore) << "}\n\\begin{alltt}\n";
+        << "}\\selectfont\n\\color{" << colours.nameOf(base.fore) << "}\n\\begin{alltt}\n";
     for (int i = 0; i < source.lineCount(); ++i) {
         column = 0;
-        forEachPiece(source.line(i), [&](const StyledPiece& piece) {
+        forEachLookRun(source, source.line(i), [&](const StyledPiece& piece) {
             if (piece.invalidByte >= 0) {
                 out << "\\kestinvalid{}";
                 ++column;
@@ -90,9 +120,9 @@ bool TexExporter::write(const StyledSource& source, const ExportSettings& settin
             if (look.underline)
                 text = "\\underline{" + text + '}';
             if (look.fore != base.fore)
-                text = "\\textcolor[rgb]{" + rgb(look.fore) + "}{" + text + '}';
+                text = "\\textcolor{" + colours.nameOf(look.fore) + "}{" + text + '}';
             if (look.back != base.back)
-                text = "{\\setlength{\\fboxsep}{0pt}\\colorbox[rgb]{" + rgb(look.back) + "}{\\strut " + text + "}}";
+                text = "{\\setlength{\\fboxsep}{0pt}\\colorbox{" + colours.nameOf(look.back) + "}{\\strut " + text + "}}";
             out << text;
         });
         out << '\n';
