@@ -42,7 +42,8 @@ void PrintController::print()
     TfrmEditor* document = m_host.activeDocument();
     if (!document)
         return;
-    TfrmConfigurePrint dialog(m_host.printSettings(), document->synEditor(), m_host.frameTitle(), m_host.dialogParent());
+    TfrmConfigurePrint dialog(m_host.printSettings(), document->synEditor(), m_host.frameTitle(), document->DocumentName,
+                              m_host.dialogParent());
     dialog.exec();
     // Kept however the dialog closed.
     m_host.printSettings() = dialog.options();

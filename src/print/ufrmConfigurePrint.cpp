@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPrintDialog>
@@ -49,7 +50,7 @@ const QString& TfrmConfigurePrint::setupFailureText()
 }
 
 TfrmConfigurePrint::TfrmConfigurePrint(const PrintSettings& options, QsciScintilla* view, const QString& frameTitle,
-                                       QWidget* parent)
+                                       const QString& documentName, QWidget* parent)
     : QDialog(parent)
     , m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
     , m_view(view)
@@ -58,7 +59,7 @@ TfrmConfigurePrint::TfrmConfigurePrint(const PrintSettings& options, QsciScintil
     setObjectName("frmConfigurePrint");
     setWindowTitle("Print " + frameTitle);
     m_printer->setFullPage(true);
-    m_printer->setDocName(frameTitle);
+    m_printer->setDocName(QFileInfo(documentName).completeBaseName());
 
     auto* include = new QGroupBox(QStringLiteral(" Include "), this);
     include->setObjectName("gbInclude");

@@ -19,9 +19,10 @@ class TfrmConfigurePrint : public QDialog {
     Q_OBJECT
 public:
     // options: the check boxes' states; view: the text that Print prints; frameTitle: the main
-    // window's title, which is the dialog's caption after "Print " and the header's title.
+    // window's title, which is the dialog's caption after "Print " and the header's title;
+    // documentName: the document's path, which names the print job (and a PDF file by default).
     TfrmConfigurePrint(const PrintSettings& options, QsciScintilla* view, const QString& frameTitle,
-                       QWidget* parent = nullptr);
+                       const QString& documentName, QWidget* parent = nullptr);
     ~TfrmConfigurePrint() override;
 
     // The check boxes' states.
