@@ -252,6 +252,7 @@ void PageLayout::layOut(QPaintDevice& device, QSizeF paperPixels)
         int widest = 1;
         if (m_source.lineCount() > 0)
             widest = std::max(m_source.documentLineNumber(0), m_source.documentLineNumber(m_source.lineCount() - 1));
+        // The digits and a gap of one digit's width before the text.
         m->gutterWidth = (QString::number(widest).size() + 1) * regular.horizontalAdvance(QLatin1Char('0'));
     }
     m->textLeft = m->gutterLeft + m->gutterWidth;
@@ -322,7 +323,7 @@ void PageLayout::paintPage(QPainter& painter, int page) const
                 painter.setClipping(false);
                 painter.setFont(m.fonts[0]);
                 painter.setPen(Qt::black);
-                const double right = m.textLeft - m.measures[0].horizontalAdvance(QLatin1Char('0')) / 2;
+                const double right = m.textLeft - m.measures[0].horizontalAdvance(QLatin1Char('0'));
                 painter.drawText(QPointF(right - m.measures[0].horizontalAdvance(number), top + m.ascent), number);
             }
             painter.setClipRect(textArea);
