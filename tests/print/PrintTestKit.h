@@ -77,4 +77,20 @@ inline int colouredPixels(const QImage& image)
     return count;
 }
 
+// Horizontal rules: bands of rows that are dark across more than half the page's width.
+inline int horizontalRules(const QImage& image)
+{
+    int rules = 0;
+    bool inRule = false;
+    for (int y = 0; y < image.height(); ++y) {
+        int dark = 0;
+        for (int x = 0; x < image.width(); ++x)
+            dark += qGray(image.pixel(x, y)) < 128;
+        const bool rule = dark > image.width() / 2;
+        rules += rule && !inRule;
+        inRule = rule;
+    }
+    return rules;
+}
+
 } // namespace kest::printkit

@@ -13,6 +13,7 @@
 #include "print/PrintTestKit.h"
 
 #include <QBuffer>
+#include <QFileDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
@@ -93,6 +94,7 @@ private slots:
     void printedColoursFollowTheOptions();
     void dialogKeepsItsOptionsAlsoWhenCancelled();
     void failedPrinterSetupIsReported();
+    void printWithoutAPrinterAsksForAFile();
     void previewShowsTheFixedLayout();
     void batchPrintUsesTheStoredOptions();
     void batchPrintReportsWhatItCannotDo_data();
@@ -163,6 +165,8 @@ void TestPrinting::printedPagesFollowTheOptions()
         if (!header)
             QVERIFY(!text.contains(title));
     }
+    // Header and footer are each separated from the text by a line.
+    QCOMPARE(horizontalRules(pdfFirstPage(pdf)), int(header) + int(footer));
     // Line numbers stand before the text: "1 if (x1 > 1)".
     QCOMPARE(all.contains(QRegularExpression("^\\s*1\\s+if \\(x1 > 1\\)", QRegularExpression::MultilineOption)), numbers);
     QCOMPARE(all.contains(QRegularExpression("^\\s*if \\(x1 > 1\\)", QRegularExpression::MultilineOption)), !numbers);
@@ -260,6 +264,32 @@ void TestPrinting::failedPrinterSetupIsReported()
     TfrmConfigurePrint::setSetupRunner(nullptr);
     QCOMPARE(answers.texts(), QStringList{"Error opening the Printer Configuration Dialog.\r\rPlease, check if the printer is ok!"});
     QCOMPARE(answers.seen.constFirst().kind, MessageKind::Error);
+}
+
+void TestPrinting::printWithoutAPrinterAsksForAFile()
+{
+    if (QPrinter().outputFormat() != QPrinter::PdfFormat)
+        QSKIP("a printer is installed: the print goes to it, not into a file");
+    Frame frame(m_syn);
+    frame.open("tofile.R", "x <- 1\n");
+    const QString pdf = m_out.filePath("chosen.pdf");
+    QString caption;
+    ModalAnswerer fileDialog([&](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        if (!dialog)
+            return;
+        caption = dialog->windowTitle();
+        dialog->selectFile(pdf);
+        static_cast<QDialog*>(dialog)->accept(); // QFileDialog::accept checks the name, as the button does
+    });
+    ModalAnswerer printDialog([](QWidget* w) {
+        if (qobject_cast<TfrmConfigurePrint*>(w))
+            w->findChild<QPushButton*>("bbPrint")->click();
+    });
+    frame.main()->action("actPrint")->trigger();
+    QCOMPARE(caption, QString("Print to file"));
+    QCOMPARE(pdfPageCount(pdf), 1);
+    QVERIFY(pdfPageText(pdf, 1).contains("x <- 1"));
 }
 
 void TestPrinting::previewShowsTheFixedLayout()
