@@ -1,7 +1,11 @@
-// Copy formatted against the real X clipboard of a private X server: each format is offered
-// alone under its own target and read back by another client (xclip); an empty selection
-// leaves the clipboard empty, the plain text that was there gone.
+// Printing through a private X server: Ctrl+P typed as X key events opens the print dialog;
+// Copy formatted against the real X clipboard, where each format is offered alone under its own
+// target and read back by another client (xclip), and an empty selection leaves the clipboard
+// empty, the plain text that was there gone.
+#include "desktop/DesktopTestSupport.h"
 #include "editor/EditorTestKit.h"
+#include "platform/desktop.h"
+#include "print/ufrmConfigurePrint.h"
 
 #include <QClipboard>
 #include <QStatusBar>
@@ -74,26 +78,37 @@ bool clickThroughX(QWidget* target)
 
 } // namespace
 
-class TestFormattedCopyDesktop : public QObject {
+class TestPrintDesktop : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void selectionGoesOnTheClipboardInOneFormat_data();
     void selectionGoesOnTheClipboardInOneFormat();
     void emptySelectionEmptiesTheClipboard();
+    void ctrlPOpensThePrintDialog();
 
 private:
     TdmSyn m_syn;
+    std::unique_ptr<platform::Desktop> m_desktop;
+    QProcess m_windowManager;
 };
 
-void TestFormattedCopyDesktop::initTestCase()
+void TestPrintDesktop::initTestCase()
 {
     if (QStandardPaths::findExecutable("xclip").isEmpty())
         QFAIL("xclip is missing: run scripts/install-deps");
     QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
+    m_desktop = platform::createDesktop();
+    test::startWindowManagerOfRun(m_windowManager, *m_desktop, kTimeoutMs);
 }
 
-void TestFormattedCopyDesktop::selectionGoesOnTheClipboardInOneFormat_data()
+void TestPrintDesktop::cleanupTestCase()
+{
+    test::stopProcess(m_windowManager);
+}
+
+void TestPrintDesktop::selectionGoesOnTheClipboardInOneFormat_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("target");
@@ -106,7 +121,7 @@ void TestFormattedCopyDesktop::selectionGoesOnTheClipboardInOneFormat_data()
                          << QByteArrayList{"\\documentclass", "\\begin{alltt}", "&\\{\\textbackslash{}\\textbackslash{}\\}", "\\end{document}"};
 }
 
-void TestFormattedCopyDesktop::selectionGoesOnTheClipboardInOneFormat()
+void TestPrintDesktop::selectionGoesOnTheClipboardInOneFormat()
 {
     QFETCH(QString, command);
     QFETCH(QString, target);
@@ -140,7 +155,7 @@ void TestFormattedCopyDesktop::selectionGoesOnTheClipboardInOneFormat()
     QVERIFY(!text.contains("the clipboard's earlier text"));
 }
 
-void TestFormattedCopyDesktop::emptySelectionEmptiesTheClipboard()
+void TestPrintDesktop::emptySelectionEmptiesTheClipboard()
 {
     Frame frame(m_syn);
     frame.open("empty.R", kScript);
@@ -156,5 +171,24 @@ void TestFormattedCopyDesktop::emptySelectionEmptiesTheClipboard()
     }
 }
 
-QTEST_MAIN(TestFormattedCopyDesktop)
-#include "tst_formattedcopy_desktop.moc"
+void TestPrintDesktop::ctrlPOpensThePrintDialog()
+{
+    Frame frame(m_syn);
+    TfrmEditor* doc = frame.open("keys.R", kScript);
+    QTRY_VERIFY_WITH_TIMEOUT(doc->synEditor()->hasFocus(), kTimeoutMs);
+    QVERIFY(clickThroughX(frame.main()->statusBar()));
+    doc->synEditor()->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(doc->synEditor()->hasFocus(), kTimeoutMs);
+    QString caption;
+    ModalAnswerer answer([&](QWidget* w) {
+        if (qobject_cast<TfrmConfigurePrint*>(w))
+            caption = w->windowTitle();
+        w->close();
+    });
+    QProcess::execute("xdotool", {"key", "--clearmodifiers", "ctrl+p"});
+    QTRY_VERIFY_WITH_TIMEOUT(!caption.isEmpty(), kTimeoutMs);
+    QCOMPARE(caption, "Print " + frame.main()->windowTitle());
+}
+
+QTEST_MAIN(TestPrintDesktop)
+#include "tst_print_desktop.moc"
