@@ -76,7 +76,8 @@ private:
 
     std::vector<VisualLine> visualLinesOf(const StyledLine& line) const;
     StyleLook printedLook(int style) const;
-    void paintBand(QPainter& painter, const QString& text, double textTop, double lineY, int page) const;
+    // A header or footer: its text right-aligned on baseline, and its rule at lineY.
+    void paintBand(QPainter& painter, const QString& text, double baseline, double lineY, int page) const;
 
     const StyledSource& m_source;
     PrintOptions m_options;
