@@ -8,6 +8,7 @@
 #include "app/ufrmOpening.h"
 #include "base/Folders.h"
 #include "base/Icons.h"
+#include "base/IniFile.h"
 #include "base/MessageBox.h"
 #include "base/StatusPanels.h"
 #include "print/BatchPrint.h"
@@ -52,8 +53,10 @@ int runPrintToPdf(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Kest-R"));
     const QStringList arguments = QApplication::arguments();
     TdmSyn syn;
-    SettingsStore store(dataFolder());
-    const KestSettings settings = store.read();
+    // Read only: a running instance owns the data folder's restores and rewrites.
+    IniFile ini(SettingsStore(dataFolder()).iniPath());
+    ini.load();
+    const KestSettings settings = readSettings(ini);
     QString error;
     if (!printFileToPdf(arguments.value(3), arguments.value(2), settings, syn, &error)) {
         std::fprintf(stderr, "kest-r: %s\n", qPrintable(error));

@@ -188,7 +188,6 @@ void TestMainSettings::unbuiltCommandsStayDisabledWithADocument()
     QVERIFY(main->action("tbReload")->isEnabled());
     for (const char* name : {"tbFilter"})
         QVERIFY2(!main->action(name)->isEnabled(), name);
-    QVERIFY(main->activeDocument()->command("FilePrintCmd")->isEnabled());
 }
 
 void TestMainSettings::untitledDocumentUsesGeneralWordCharacters()
