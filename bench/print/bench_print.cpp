@@ -1,8 +1,9 @@
 // kest-bench-print: an R file of some megabytes printed into a PDF (all print options on) or
 // exported to an HTML file, with the time per megabyte and the peak memory of the process.
 //
-// Usage: kest-bench-print pdf|html [--size MB] [--out FILE]
-//   (one job per run, so the peak memory is that job's; the text is made in memory)
+// Usage: kest-bench-print pdf|html [--size MB] [--one-line] [--out FILE]
+//   (one job per run, so the peak memory is that job's; the text is made in memory, with
+//   --one-line as a single line such as a dput() dump)
 #include "base/KestSettings.h"
 #include "editor/EditorView.h"
 #include "print/HtmlExporter.h"
@@ -23,6 +24,15 @@
 using namespace kest;
 
 namespace {
+
+QByteArray makeOneLine(int megabytes)
+{
+    QByteArray text = "x <- c(";
+    text.reserve((megabytes + 1) << 20);
+    for (int i = 0; text.size() < (qsizetype(megabytes) << 20); ++i)
+        text += QByteArray::number(i) + ", ";
+    return text + "0)\n";
+}
 
 QByteArray makeText(int megabytes)
 {
@@ -57,14 +67,17 @@ int main(int argc, char** argv)
     int megabytes = 50;
     QTemporaryDir dir;
     QString out;
-    for (int i = 2; i + 1 < args.size(); i += 2) {
-        if (args[i] == "--size")
-            megabytes = args[i + 1].toInt();
-        else if (args[i] == "--out")
-            out = args[i + 1];
+    bool oneLine = false;
+    for (int i = 2; i < args.size(); ++i) {
+        if (args[i] == "--one-line")
+            oneLine = true;
+        else if (args[i] == "--size" && i + 1 < args.size())
+            megabytes = args[++i].toInt();
+        else if (args[i] == "--out" && i + 1 < args.size())
+            out = args[++i];
     }
     if ((job != "pdf" && job != "html") || megabytes <= 0) {
-        std::fprintf(stderr, "Usage: kest-bench-print pdf|html [--size MB] [--out FILE]\n");
+        std::fprintf(stderr, "Usage: kest-bench-print pdf|html [--size MB] [--one-line] [--out FILE]\n");
         return 2;
     }
     if (out.isEmpty())
@@ -73,7 +86,7 @@ int main(int argc, char** argv)
     TdmSyn syn;
     EditorView view;
     {
-        const QByteArray text = makeText(megabytes);
+        const QByteArray text = oneLine ? makeOneLine(megabytes) : makeText(megabytes);
         view.setBytes(text);
     }
     syn.chooseAndApply(&view, nullptr, ".R");

@@ -2,12 +2,15 @@
 // and a page is laid out again when it is painted, so a long document costs little memory.
 #include "print/PageLayout.h"
 
+#include "editor/Utf8Text.h"
+
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -35,11 +38,6 @@ namespace {
 int variantOf(const StyleLook& look)
 {
     return (look.bold ? 1 : 0) | (look.italic ? 2 : 0);
-}
-
-int utf8Length(char32_t cp)
-{
-    return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
 }
 
 } // namespace
@@ -113,105 +111,113 @@ StyleLook PageLayout::printedLook(int style) const
     return look;
 }
 
-std::vector<PageLayout::VisualLine> PageLayout::visualLinesOf(const StyledLine& line) const
+void PageLayout::forEachRow(int line, qsizetype from, bool withRuns, const std::function<bool(VisualLine&&)>& row) const
 {
     const Metrics& m = *m_metrics;
-    // One cell per character: its text, style, byte offset and width (tabs are measured where
-    // they land).
     struct Cell {
-        QString text;
+        char32_t cp;
         int style;
         qsizetype byte;
         double width;
         bool tab;
         bool space;
     };
-    std::vector<Cell> cells;
-    cells.reserve(size_t(line.bytes.size()));
-    qsizetype byte = 0;
-    forEachPiece(line, [&](const StyledPiece& piece) {
-        const int variant = variantOf(printedLook(piece.style));
-        if (piece.invalidByte >= 0) {
-            cells.push_back({QString(QChar(ReplacementCharacter)), piece.style, byte++,
-                             m.width(ReplacementCharacter, variant), false, false});
-            return;
-        }
-        const QString& text = piece.text;
-        for (qsizetype i = 0; i < text.size();) {
-            char32_t cp = text[i].unicode();
-            int units = 1;
-            if (QChar::isHighSurrogate(cp) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-                cp = QChar::surrogateToUcs4(text[i], text[i + 1]);
-                units = 2;
-            }
-            const bool tab = cp == '\t';
-            cells.push_back({text.mid(i, units), piece.style, byte, tab ? 0.0 : m.width(cp, variant), tab,
-                             tab || cp == ' '});
-            byte += utf8Length(cp);
-            i += units;
-        }
-    });
-
     const auto tabWidthAt = [&m](double x) {
         const double w = m.tabStop - std::fmod(x, m.tabStop);
         return w < m.tabStop * 1e-3 ? m.tabStop : w;
     };
-    // Where each visual line starts: greedy, breaking after the last blank that fits, or inside
-    // a word longer than the line.
-    std::vector<size_t> starts{0};
-    if (m_options.wordWrap) {
-        double x = 0;
-        size_t lastBlank = 0; // the cell after the last blank of the visual line, 0 when none
-        for (size_t i = 0; i < cells.size(); ++i) {
-            const double w = cells[i].tab ? tabWidthAt(x) : cells[i].width;
-            if (x > 0 && x + w > m.textWidth + 1e-6 && !cells[i].space) {
-                const size_t start = lastBlank > starts.back() ? lastBlank : i;
-                starts.push_back(start);
-                x = 0;
-                for (size_t j = start; j < i; ++j)
-                    x += cells[j].tab ? tabWidthAt(x) : cells[j].width;
-                lastBlank = 0;
+    // The cells of the visual line being filled; a break leaves the cells after it.
+    std::vector<Cell> cells;
+    double x = 0;
+    size_t afterBlank = 0; // the cell after the last blank of the visual line, 0 when none
+    bool going = true;
+    bool emitted = false;
+    const auto finishRow = [&](size_t count, qsizetype byteStart) {
+        VisualLine v;
+        v.byteStart = count > 0 ? cells.front().byte : byteStart;
+        if (withRuns) {
+            double at = 0;
+            VisualLine::Run run{-1, QString(), 0, 0};
+            const auto closeRun = [&] {
+                run.width = at - run.x;
+                if (!run.text.isEmpty())
+                    v.runs.push_back(run);
+                run.text.clear();
+            };
+            for (size_t i = 0; i < count; ++i) {
+                const Cell& cell = cells[i];
+                if (cell.tab || cell.style != run.style) {
+                    closeRun();
+                    run.style = cell.style;
+                    run.x = at;
+                }
+                if (cell.tab) {
+                    at += tabWidthAt(at);
+                    run.x = at;
+                    continue;
+                }
+                run.text += QChar::fromUcs4(cell.cp);
+                at += cell.width;
             }
-            x += cells[i].tab ? tabWidthAt(x) : w;
-            if (cells[i].space)
-                lastBlank = i + 1;
+            closeRun();
         }
-    }
+        cells.erase(cells.begin(), cells.begin() + qsizetype(count));
+        x = 0;
+        for (const Cell& cell : cells)
+            x += cell.tab ? tabWidthAt(x) : cell.width;
+        afterBlank = 0;
+        emitted = true;
+        going = row(std::move(v));
+    };
+    const auto place = [&](char32_t cp, int style, qsizetype byte) {
+        const bool tab = cp == '\t';
+        const bool space = tab || cp == ' ';
+        const int variant = variantOf(printedLook(style));
+        const double w = tab ? tabWidthAt(x) : m.width(cp, variant);
+        if (x > 0 && x + w > m.textWidth + 1e-6 && !space) {
+            if (!m_options.wordWrap) {
+                // The rest of the line lies beyond the paper's edge.
+                finishRow(cells.size(), byte);
+                going = false;
+                return;
+            }
+            finishRow(afterBlank > 0 ? afterBlank : cells.size(), byte);
+            if (!going)
+                return;
+        }
+        cells.push_back({cp, style, byte, tab ? 0.0 : w, tab, space});
+        x += tab ? tabWidthAt(x) : w;
+        if (space)
+            afterBlank = cells.size();
+    };
 
-    std::vector<VisualLine> rows;
-    rows.reserve(starts.size());
-    for (size_t r = 0; r < starts.size(); ++r) {
-        const size_t from = starts[r];
-        const size_t to = r + 1 < starts.size() ? starts[r + 1] : cells.size();
-        VisualLine row;
-        row.byteStart = from < cells.size() ? cells[from].byte : 0;
-        double x = 0;
-        VisualLine::Run run{-1, QString(), 0, 0};
-        const auto closeRun = [&] {
-            run.width = x - run.x;
-            if (!run.text.isEmpty())
-                row.runs.push_back(run);
-            run.text.clear();
-        };
-        for (size_t i = from; i < to; ++i) {
-            const Cell& cell = cells[i];
-            if (cell.tab || cell.style != run.style) {
-                closeRun();
-                run.style = cell.style;
-                run.x = x;
-            }
-            if (cell.tab) {
-                x += tabWidthAt(x);
-                run.x = x;
-                continue;
-            }
-            run.text += cell.text;
-            x += cell.width;
+    constexpr qsizetype Chunk = 64 * 1024;
+    const qsizetype length = m_source.lineLength(line);
+    qsizetype pos = std::clamp<qsizetype>(from, 0, length);
+    while (going && pos < length) {
+        const StyledLine chunk = m_source.lineSlice(line, pos, Chunk + 4);
+        const auto* begin = reinterpret_cast<const unsigned char*>(chunk.bytes.constData());
+        const auto* end = begin + chunk.bytes.size();
+        // A character may run past the chunk: the last one is read to the line's end.
+        const auto* stop = pos + chunk.bytes.size() >= length ? end : begin + Chunk;
+        const unsigned char* p = begin;
+        while (going && p < stop) {
+            const int style = uchar(chunk.styles.at(qsizetype(p - begin)));
+            const Utf8Step step = utf8Step(p, end);
+            char32_t cp = ReplacementCharacter;
+            if (step.bytes == 1 && *p < 0x80)
+                cp = *p;
+            else if (step.bytes > 1)
+                cp = QString::fromUtf8(reinterpret_cast<const char*>(p), step.bytes).toUcs4().value(0, ReplacementCharacter);
+            place(cp, style, pos + (p - begin));
+            p += step.bytes;
         }
-        closeRun();
-        rows.push_back(std::move(row));
+        if (p == begin)
+            break;
+        pos += p - begin;
     }
-    return rows;
+    if (going && (!cells.empty() || !emitted))
+        finishRow(cells.size(), from);
 }
 
 void PageLayout::layOut(QPaintDevice& device, QSizeF paperPixels)
@@ -267,14 +273,13 @@ void PageLayout::layOut(QPaintDevice& device, QSizeF paperPixels)
             m_pageStarts.push_back({line, 0});
     } else {
         int row = 0;
-        for (int line = 0; line < m_source.lineCount(); ++line) {
-            const std::vector<VisualLine> visual = visualLinesOf(m_source.line(line));
-            for (const VisualLine& v : visual) {
+        for (int line = 0; line < m_source.lineCount(); ++line)
+            forEachRow(line, 0, false, [&](VisualLine&& v) {
                 if (row % rows == 0)
                     m_pageStarts.push_back({line, v.byteStart});
                 ++row;
-            }
-        }
+                return true;
+            });
     }
     if (m_pageStarts.empty())
         m_pageStarts.push_back({0, 0});
@@ -311,12 +316,7 @@ void PageLayout::paintPage(QPainter& painter, int page) const
     const Position start = m_pageStarts[size_t(page)];
     int row = 0;
     for (int line = start.line; line < m_source.lineCount() && row < m.rowsPerPage; ++line) {
-        const std::vector<VisualLine> visual = visualLinesOf(m_source.line(line));
-        for (const VisualLine& v : visual) {
-            if (line == start.line && v.byteStart < start.byte)
-                continue;
-            if (row >= m.rowsPerPage)
-                break;
+        forEachRow(line, line == start.line ? start.byte : 0, true, [&](VisualLine&& v) {
             const double top = m.textTop + row * m.lineHeight;
             if (m_options.lineNumbers && v.byteStart == 0) {
                 const QString number = QString::number(m_source.documentLineNumber(line));
@@ -337,8 +337,8 @@ void PageLayout::paintPage(QPainter& painter, int page) const
                 painter.setPen(look.fore);
                 painter.drawText(QPointF(m.textLeft + run.x, top + m.ascent), run.text);
             }
-            ++row;
-        }
+            return ++row < m.rowsPerPage;
+        });
     }
     painter.restore();
 }

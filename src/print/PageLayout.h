@@ -8,6 +8,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -74,7 +75,11 @@ private:
         qsizetype byte = 0; // where the visual line starts in its document line
     };
 
-    std::vector<VisualLine> visualLinesOf(const StyledLine& line) const;
+    // Lays out the visual lines of a document line from byte from (where a visual line starts)
+    // and hands each to row until it returns false; the line is read a chunk at a time, so a
+    // page of a very long line costs that page's part of it. Without runs, only where the rows
+    // start is worked out.
+    void forEachRow(int line, qsizetype from, bool withRuns, const std::function<bool(VisualLine&&)>& row) const;
     StyleLook printedLook(int style) const;
     // A header or footer: its text right-aligned on baseline, and its rule at lineY.
     void paintBand(QPainter& painter, const QString& text, double baseline, double lineY, int page) const;

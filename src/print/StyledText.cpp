@@ -3,6 +3,8 @@
 
 #include "editor/Utf8Text.h"
 
+#include <algorithm>
+
 namespace kest {
 
 StyledText::StyledText(QByteArray bytes, QByteArray styles)
@@ -28,10 +30,23 @@ StyledText::StyledText(QByteArray bytes, QByteArray styles)
 
 StyledLine StyledText::line(int index) const
 {
-    if (index < 0 || index >= lineCount())
+    return lineSlice(index, 0, lineLength(index));
+}
+
+qsizetype StyledText::lineLength(int index) const
+{
+    return index < 0 || index >= lineCount() ? 0 : m_lineStarts[size_t(index)].second;
+}
+
+StyledLine StyledText::lineSlice(int index, qsizetype from, qsizetype count) const
+{
+    const qsizetype length = lineLength(index);
+    from = std::clamp<qsizetype>(from, 0, length);
+    count = std::clamp<qsizetype>(count, 0, length - from);
+    if (count == 0)
         return {};
-    const auto [start, length] = m_lineStarts[size_t(index)];
-    return {m_bytes.mid(start, length), m_styles.mid(start, length)};
+    const qsizetype start = m_lineStarts[size_t(index)].first + from;
+    return {m_bytes.mid(start, count), m_styles.mid(start, count)};
 }
 
 StyledText snapshotOf(const StyledSource& source)

@@ -34,6 +34,13 @@ public:
     virtual ~StyledSource() = default;
     virtual int lineCount() const = 0;
     virtual StyledLine line(int index) const = 0;
+    // Part of a line, for readers that walk a very long line a piece at a time.
+    virtual qsizetype lineLength(int index) const { return line(index).bytes.size(); }
+    virtual StyledLine lineSlice(int index, qsizetype from, qsizetype count) const
+    {
+        const StyledLine whole = line(index);
+        return {whole.bytes.mid(from, count), whole.styles.mid(from, count)};
+    }
     virtual StyleLook look(int style) const = 0;
     // The look of text without a style of its own; its paper is the page colour.
     virtual StyleLook defaultLook() const = 0;
@@ -53,6 +60,8 @@ public:
 
     int lineCount() const override { return int(m_lineStarts.size()); }
     StyledLine line(int index) const override;
+    qsizetype lineLength(int index) const override;
+    StyledLine lineSlice(int index, qsizetype from, qsizetype count) const override;
     StyleLook look(int style) const override { return m_looks[style & 0xff]; }
     StyleLook defaultLook() const override { return m_default; }
 

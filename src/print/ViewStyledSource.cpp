@@ -51,15 +51,33 @@ ViewStyledSource::ViewStyledSource(QsciScintilla& view, long start, long end)
     m_default = lookOf(view, QsciScintillaBase::STYLE_DEFAULT);
 }
 
-StyledLine ViewStyledSource::line(int index) const
+std::pair<long, long> ViewStyledSource::rangeOfLine(int index) const
 {
     const int line = m_firstLine + index;
     if (index < 0 || line > m_lastLine)
-        return {};
+        return {0, 0};
     const long lineStart = m_view.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
     const long lineEnd = m_view.SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line);
     const long from = std::max(lineStart, m_start);
-    const long to = std::min(lineEnd, m_end);
+    return {from, std::max(from, std::min(lineEnd, m_end))};
+}
+
+StyledLine ViewStyledSource::line(int index) const
+{
+    return lineSlice(index, 0, lineLength(index));
+}
+
+qsizetype ViewStyledSource::lineLength(int index) const
+{
+    const auto [from, to] = rangeOfLine(index);
+    return to - from;
+}
+
+StyledLine ViewStyledSource::lineSlice(int index, qsizetype offset, qsizetype count) const
+{
+    const auto [lineFrom, lineTo] = rangeOfLine(index);
+    const long from = std::clamp<long>(lineFrom + long(offset), lineFrom, lineTo);
+    const long to = std::clamp<long>(from + long(count), from, lineTo);
     if (to <= from)
         return {};
     StyledLine styled;

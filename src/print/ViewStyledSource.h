@@ -19,6 +19,8 @@ public:
 
     int lineCount() const override { return m_lastLine - m_firstLine + 1; }
     StyledLine line(int index) const override;
+    qsizetype lineLength(int index) const override;
+    StyledLine lineSlice(int index, qsizetype from, qsizetype count) const override;
     StyleLook look(int style) const override { return m_looks[style & 0xff]; }
     StyleLook defaultLook() const override { return m_default; }
     int documentLineNumber(int index) const override { return m_firstLine + index + 1; }
@@ -28,6 +30,9 @@ public:
     static QFont viewFont(const QsciScintilla& view);
 
 private:
+    // The part of the range on a line: its first position and its end.
+    std::pair<long, long> rangeOfLine(int index) const;
+
     QsciScintilla& m_view;
     long m_start = 0;
     long m_end = 0;

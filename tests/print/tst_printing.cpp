@@ -90,6 +90,7 @@ private slots:
     void initTestCase();
     void printedPagesFollowTheOptions_data();
     void printedPagesFollowTheOptions();
+    void wrappedLineContinuesAcrossPages();
     void printedColoursFollowTheOptions_data();
     void printedColoursFollowTheOptions();
     void dialogKeepsItsOptionsAlsoWhenCancelled();
@@ -171,6 +172,32 @@ void TestPrinting::printedPagesFollowTheOptions()
     QCOMPARE(all.contains(QRegularExpression("^\\s*1\\s+if \\(x1 > 1\\)", QRegularExpression::MultilineOption)), numbers);
     QCOMPARE(all.contains(QRegularExpression("^\\s*if \\(x1 > 1\\)", QRegularExpression::MultilineOption)), !numbers);
     QCOMPARE(all.contains(kTail), wrapped);
+}
+
+void TestPrinting::wrappedLineContinuesAcrossPages()
+{
+    // One line of numbered words that fills several pages, then a short line.
+    QByteArray line;
+    for (int i = 0; i < 4000; ++i)
+        line += QByteArray("w") + QByteArray::number(i).rightJustified(4, '0') + (i % 7 ? " " : "\t");
+    Frame frame(m_syn);
+    frame.open("one-line.R", line + "\nend\n");
+    frame.main()->settings().print = settingsOf(false, true, true, true, true, true);
+    const QString pdf = m_out.filePath("one-line.pdf");
+    printThroughDialog(frame.main(), pdf);
+    const int pages = pdfPageCount(pdf);
+    QVERIFY(pages >= 3);
+    QStringList words;
+    for (int page = 1; page <= pages; ++page)
+        words += pdfPageText(pdf, page).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+    // Every word once and in order, only the first visual line numbered, no word cut at a break.
+    QCOMPARE(words.removeAll(QStringLiteral("1")), 1);
+    for (int page = 1; page <= pages; ++page)
+        words.removeAll(QStringLiteral("%1/%2").arg(page).arg(pages));
+    QCOMPARE(words.size(), 4002);
+    for (int i = 0; i < 4000; ++i)
+        QCOMPARE(words[i], "w" + QString::number(i).rightJustified(4, '0'));
+    QCOMPARE(words.mid(4000), QStringList({"2", "end"}));
 }
 
 void TestPrinting::printedColoursFollowTheOptions_data()
