@@ -67,9 +67,6 @@ FileController::FileController(CommandRegistry& commands, FileHost& host, QObjec
                      if (TfrmEditor* doc = m_host.activeDocument())
                          doc->Reload();
                  });
-    commands.add({.name = "actPrint", .caption = "&Print...", .icon = "document-print", .enabling = Enabling::Pending});
-    commands.add({.name = "actPrintPreview", .caption = "Print preview", .icon = "document-print-preview",
-                  .enabling = Enabling::Pending});
 
     m_fileMenu = buildMenu(fileMenuTable(), commands, m_host.dialogParent());
     addRecentMenu(submenuOf(m_fileMenu, "menRecentFiles"));

@@ -67,4 +67,14 @@ void FrameCommandHosts::runDocumentCommand(const QString& name)
         m_frame.m_documentCommands->run(*doc, name);
 }
 
+QString FrameCommandHosts::frameTitle() const
+{
+    return m_frame.windowTitle();
+}
+
+PrintSettings& FrameCommandHosts::printSettings()
+{
+    return m_frame.m_settings.print;
+}
+
 } // namespace kest

@@ -7,13 +7,14 @@
 #include "app/ViewController.h"
 #include "app/WindowController.h"
 #include "macro/MacroController.h"
+#include "print/PrintController.h"
 
 namespace kest {
 
 class TfrmKestMain;
 
 class FrameCommandHosts : public FileHost, public WindowHost, public ViewHost, public OptionsHost, public ToolsHost,
-                          public MacroHost {
+                          public MacroHost, public PrintHost {
 public:
     explicit FrameCommandHosts(TfrmKestMain& frame) : m_frame(frame) {}
 
@@ -61,6 +62,10 @@ public:
 
     // ToolsHost
     void runDocumentCommand(const QString& name) override;
+
+    // PrintHost
+    QString frameTitle() const override;
+    PrintSettings& printSettings() override;
 
 private:
     TfrmKestMain& m_frame;

@@ -8,8 +8,10 @@
 #include "app/ufrmOpening.h"
 #include "base/Folders.h"
 #include "base/Icons.h"
+#include "base/IniFile.h"
 #include "base/MessageBox.h"
 #include "base/StatusPanels.h"
+#include "print/BatchPrint.h"
 #include "rlang/uDMSyn.h"
 #include "rlang/uModDados.h"
 
@@ -38,10 +40,38 @@ bool hasOptions(int argc, char** argv)
     return false;
 }
 
+// kest-r --print-to-pdf OUT.pdf FILE: prints without a window and without an instance.
+int runPrintToPdf(int argc, char** argv)
+{
+    if (argc != 4) {
+        std::fprintf(stderr, "Usage: kest-r --print-to-pdf OUT.pdf FILE\n");
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Kest-R"));
+    const QStringList arguments = QApplication::arguments();
+    TdmSyn syn;
+    // Read only: a running instance owns the data folder's restores and rewrites.
+    IniFile ini(SettingsStore(dataFolder()).iniPath());
+    ini.load();
+    const KestSettings settings = readSettings(ini);
+    QString error;
+    if (!printFileToPdf(arguments.value(3), arguments.value(2), settings, syn, &error)) {
+        std::fprintf(stderr, "kest-r: %s\n", qPrintable(error));
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int runKestR(int argc, char** argv)
 {
+    if (argc > 1 && qstrcmp(argv[1], "--print-to-pdf") == 0)
+        return runPrintToPdf(argc, argv);
+
     // Whoever holds the instance lock is the instance; every other start hands its files over.
     QString folderProblem;
     const QString socketPath = instanceSocketPath(&folderProblem);

@@ -35,6 +35,7 @@ class FrameCommandHosts;
 class FrameRConsoleHost;
 class MacroController;
 class OptionsController;
+class PrintController;
 class RConsoleController;
 class ToolPanel;
 class ToolsController;
@@ -237,6 +238,7 @@ private:
     OptionsController* m_options = nullptr;
     ToolsController* m_tools = nullptr;
     MacroController* m_macro = nullptr;
+    PrintController* m_print = nullptr;
     DocumentCommands* m_documentCommands = nullptr;
 
     QMenu* m_syntaxSetMenu = nullptr;

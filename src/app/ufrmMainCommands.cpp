@@ -26,6 +26,7 @@ void TfrmKestMain::createCommands()
 {
     m_commands = new CommandRegistry(this);
     m_hosts = std::make_unique<FrameCommandHosts>(*this);
+    m_print = new PrintController(*m_commands, *m_hosts, this);
     m_file = new FileController(*m_commands, *m_hosts, this);
     m_window = new WindowController(*m_commands, *m_hosts, this);
     m_view = new ViewController(*m_commands, *m_hosts, this);

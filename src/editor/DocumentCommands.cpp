@@ -141,6 +141,13 @@ const Entry kEntries[] = {
      [](TfrmEditor& d) { d.ToggleSplit(TfrmEditor::SplitKind::Horizontal); }},
 };
 
+// The formatted copies are the print subsystem's commands.
+MenuItem copyFormattedMenu()
+{
+    return submenu("actCopyFormatted", "Copy fomatted",
+                   {item("actCopyFormattedRTF"), item("actCopyFormattedHTML"), item("actCopyFormattedTeX")});
+}
+
 } // namespace
 
 const MenuItem& DocumentCommands::fileMenuTable()
@@ -162,7 +169,8 @@ const MenuItem& DocumentCommands::fileMenuTable()
 const MenuItem& DocumentCommands::editMenuTable()
 {
     static const MenuItem table = submenu("Edit1", "&Edit", {
-        item("EditUndo"), item("actRedo"), item("EditCut"), item("EditCopy"), item("EditPaste"), item("actEditSelectAll"),
+        item("EditUndo"), item("actRedo"), item("EditCut"), item("EditCopy"), copyFormattedMenu(), item("EditPaste"),
+        item("actEditSelectAll"),
     });
     return table;
 }
@@ -200,7 +208,7 @@ const MenuItem& DocumentCommands::contextMenuTable()
     static const MenuItem table = submenu("popEditor", nullptr, {
         item("menFileClose"),
         separator(),
-        item("actEditSelectAll"), item("EditCut"), item("EditCopy"), item("EditPaste"), item("EditUndo"),
+        item("actEditSelectAll"), item("EditCut"), item("EditCopy"), copyFormattedMenu(), item("EditPaste"), item("EditUndo"),
         separator(),
         item("ToggleReadOnly"),
         separator(),

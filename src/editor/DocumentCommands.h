@@ -29,8 +29,8 @@ struct DocumentCommandState {
 class DocumentCommands : public QObject {
     Q_OBJECT
 public:
-    // Registers the document commands (the frame's File commands they name must be registered
-    // already) and builds the document menus, parented to menuParent.
+    // Registers the document commands (the frame's File commands and the formatted copies they
+    // name must be registered already) and builds the document menus, parented to menuParent.
     DocumentCommands(CommandRegistry& commands, QWidget* menuParent);
 
     // One document command: its row and what it runs on a document.

@@ -186,9 +186,8 @@ void TestMainSettings::unbuiltCommandsStayDisabledWithADocument()
     TfrmKestMain* main = makeWindow();
     main->newDocument();
     QVERIFY(main->action("tbReload")->isEnabled());
-    for (const char* name : {"actPrint", "tbFilter"})
+    for (const char* name : {"tbFilter"})
         QVERIFY2(!main->action(name)->isEnabled(), name);
-    QVERIFY(!main->activeDocument()->command("FilePrintCmd")->isEnabled());
 }
 
 void TestMainSettings::untitledDocumentUsesGeneralWordCharacters()
