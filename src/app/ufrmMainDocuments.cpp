@@ -2,6 +2,7 @@
 #include "app/DocumentTabBar.h"
 #include "app/FileController.h"
 #include "app/OptionsController.h"
+#include "app/ProjectController.h"
 #include "app/ToolsController.h"
 #include "app/ViewController.h"
 #include "app/WindowController.h"
@@ -361,7 +362,7 @@ void TfrmKestMain::mergeMenus(TfrmEditor* doc)
     } else {
         bar->addMenu(m_file->fileMenu());
     }
-    bar->addMenu(m_tools->projectsMenu());
+    bar->addMenu(m_project->projectsMenu());
     bar->addMenu(doc ? m_documentCommands->searchMenu() : m_tools->searchMenu());
     for (QMenu* menu : {m_options->optionsMenu(), m_tools->toolsMenu(), m_rMenu, m_view->viewMenu(),
                         m_window->windowMenu(), m_tools->webMenu(), m_tools->helpMenu()})
