@@ -137,7 +137,8 @@ ProjectController::ProjectController(CommandRegistry& commands, ProjectHost& hos
         button->setAutoRaise(true);
         if (slot == QLatin1String("tbProjectRecent")) {
             // The button itself opens a project; its drop-down lists the recent ones.
-            auto* open = new QAction(themedIcon("document-open-recent"), tr("Recent"), button);
+            QIcon icon = themedIcon("document-open-recent");
+            auto* open = new QAction(icon.isNull() ? themedIcon("document-open") : icon, tr("Recent"), button);
             open->setToolTip(tr("Recent"));
             connect(open, &QAction::triggered, this, &ProjectController::projectOpen);
             button->setDefaultAction(open);
@@ -158,7 +159,6 @@ ProjectController::ProjectController(CommandRegistry& commands, ProjectHost& hos
         button->setIcon(themedIcon(QString::fromLatin1(icon)));
         button->setText(items->title());
         button->setToolTip(items->title());
-        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setMenu(items);
         button->setPopupMode(QToolButton::InstantPopup);
         return button;

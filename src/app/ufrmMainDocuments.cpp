@@ -221,6 +221,7 @@ bool TfrmKestMain::LoadIntoWindow(const QString& path, bool newWindow)
     m_tabs->setHighlighterMark(tab, -1);
     AddRecentFile(path);
     doc->activated();
+    m_project->activeDocumentChanged(doc); // the tree marks the file now loaded
     return true;
 }
 
@@ -278,6 +279,8 @@ void TfrmKestMain::renameTab(TfrmEditor* document, const QString& path)
     m_tabs->setStoredPath(tab, RecentList::menuForm(path));
     m_tabs->setToolTip(RecentList::menuForm(path));
     setTabCaption(tab, document->isModified() ? "*" : "");
+    if (document == activeDocument())
+        m_project->activeDocumentChanged(document);
 }
 
 void TfrmKestMain::RemoveDocumentTab(TfrmEditor* document)
