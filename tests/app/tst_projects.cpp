@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLineEdit>
@@ -100,6 +101,7 @@ private slots:
     void newProjectLifeCycle();
     void openReadsTheFileAndFailureKeepsTheProject();
     void saveAsAppendsTheTypesExtensionAndReloads();
+    void failedSaveKeepsTheProjectModified();
     void deleteCurrentProject();
     void closingTheMainWindowAsksAboutTheProject();
     void groupDialogs_data();
@@ -312,6 +314,20 @@ void TestProjects::saveAsAppendsTheTypesExtensionAndReloads()
     QCOMPARE(projects().model().root()->caption(), QString("second.kps"));
     QCOMPARE(projects().recentProjects().path(0), second);
     QVERIFY(answers.seen.isEmpty());
+}
+
+void TestProjects::failedSaveKeepsTheProjectModified()
+{
+    Answers answers;
+    TfrmKestMain* main = makeWindow();
+    QDir().mkpath(m_work->filePath("gone"));
+    openProject("gone/p.kps", "\\G\r\n");
+    projects().AddFileToProject(file("a.r"));
+    QDir(m_work->filePath("gone")).removeRecursively(); // nothing can be written there now
+    main->action("actProjectSave")->trigger();
+    QCOMPARE(answers.seen.size(), 1);
+    QVERIFY2(answers.seen[0].startsWith("Error : "), qPrintable(answers.seen[0]));
+    QVERIFY(projects().model().ProjectModified());
 }
 
 void TestProjects::deleteCurrentProject()
