@@ -137,11 +137,12 @@ void ProjectTreeView::dragMoveEvent(QDragMoveEvent* event)
 void ProjectTreeView::dropEvent(QDropEvent* event)
 {
     // Nothing is added to the project by a drop, and the view's own row moving never runs: the
-    // drop only moves the selected file into the group under the point.
+    // drop only moves the selected file into the group under the point, and only when the tree
+    // itself is what was dragged (text from a document must not move the selected file).
     event->setDropAction(Qt::CopyAction);
     event->accept();
     ProjectNode* selected = selectedNode();
-    if (selected && selected->isFile() && onDropOnTree)
+    if (event->source() == this && selected && selected->isFile() && onDropOnTree)
         onDropOnTree(selected, groupAt(event->position().toPoint()));
 }
 

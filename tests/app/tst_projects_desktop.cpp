@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDrag>
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -166,7 +167,9 @@ void TestProjectsDesktop::drag(const QPoint& from, const QPoint& to)
     m_dragSteps.disconnect();
     auto next = std::make_shared<int>(0);
     connect(&m_dragSteps, &QTimer::timeout, this, [this, steps, next] {
-        // The view starts the drag at the second move with the button down; the way on waits for it.
+        // A view starts its drag at the second move with the button down; the way on waits for it.
+        if (!m_main->findChildren<QDrag*>().isEmpty())
+            m_dragStarted = true;
         if ((*next > 0 && !m_dragStarted) || m_pointer.state() != QProcess::NotRunning)
             return;
         if (*next >= steps.size()) {
@@ -192,6 +195,8 @@ void TestProjectsDesktop::dragFromTheTree_data()
     QTest::newRow("file onto a document") << "b.r" << "document" << QStringList{"first.r", "b.r"} << "Models";
     QTest::newRow("project onto the frame") << "p.kps" << "frame" << QStringList{"first.r", "a.r", "b.r"} << "Models";
     QTest::newRow("file onto a group") << "b.r" << "Reports" << QStringList{"first.r"} << "Reports";
+    // Text dragged from a document onto a group moves nothing, whatever the tree has selected.
+    QTest::newRow("document text onto a group") << "text" << "Reports" << QStringList{"first.r"} << "Models";
 }
 
 void TestProjectsDesktop::dragFromTheTree()
@@ -215,11 +220,7 @@ void TestProjectsDesktop::dragFromTheTree()
     QVERIFY(first);
     ProjectTreeView* tree = m_main->projects()->tree();
     tree->expandAll();
-    auto previousStart = tree->onDragStart;
-    tree->onDragStart = [this, previousStart](const ProjectNode* n) {
-        m_dragStarted = true;
-        previousStart(n);
-    };
+    tree->selectNode(node(QStringLiteral("b.r")));
     QTRY_VERIFY_WITH_TIMEOUT(test::windowListed(*m_desktop, m_mainWindow), kTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(m_main->windowHandle()->isExposed(), kTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(m_desktop->activateWindow(m_mainWindow), kTimeoutMs);
@@ -235,7 +236,19 @@ void TestProjectsDesktop::dragFromTheTree()
         return globalCentreOf(target);
     };
     // The frame lays out its bars after it is first shown: the points are taken once they stay.
-    const auto points = [&] { return std::pair(globalCentreOf(dragged), targetPoint()); };
+    const auto sourcePoint = [&] {
+        if (dragged != QLatin1String("text"))
+            return globalCentreOf(dragged);
+        EditorView* view = first->synEditor();
+        // Inside the selected text of the first line.
+        const int x = int(view->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, 2L));
+        const int y = int(view->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, 2L));
+        const int height = int(view->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0UL, 0L));
+        return view->viewport()->mapToGlobal(QPoint(x + 2, y + height / 2));
+    };
+    if (dragged == QLatin1String("text"))
+        first->synEditor()->selectAll();
+    const auto points = [&] { return std::pair(sourcePoint(), targetPoint()); };
     auto placed = points();
     QTRY_VERIFY_WITH_TIMEOUT(std::exchange(placed, points()) == placed && (QTest::qWait(100), placed == points()), kTimeoutMs);
     const QPoint to = placed.second;
