@@ -659,6 +659,8 @@ void ProjectController::moveFileToGroup(ProjectNode* file, ProjectNode* group)
 
 void ProjectController::activeDocumentChanged(TfrmEditor* document)
 {
+    // A document opened, saved under a new name or closed: files may have come or gone.
+    m_treeModel->forgetFileStates();
     m_treeModel->setOpenFilePath(document ? document->DocumentName : QString());
     // With no document left, no file node stays selected.
     if (!document)

@@ -155,6 +155,19 @@ void ProjectTreeView::mouseDoubleClickEvent(QMouseEvent* event)
         onFileDoubleClicked(node);
 }
 
+void ProjectTreeView::showEvent(QShowEvent* event)
+{
+    QTreeView::showEvent(event);
+    m_model.forgetFileStates();
+}
+
+void ProjectTreeView::changeEvent(QEvent* event)
+{
+    QTreeView::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        m_model.forgetFileStates();
+}
+
 void ProjectTreeView::contextMenuEvent(QContextMenuEvent* event)
 {
     const QModelIndex index = indexAt(event->pos());

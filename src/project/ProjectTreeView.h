@@ -46,6 +46,10 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // Coming into sight or into the active window, the tree asks the disk again which files are
+    // missing: they may have come or gone meanwhile.
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void rememberViewState();

@@ -574,10 +574,13 @@ void TestProjects::missingFilesAreGreyed()
     QVERIFY2(darkest(goneIndex) > darkest(hereIndex) + 40,
              qPrintable(QString("%1 vs %2").arg(darkest(goneIndex)).arg(darkest(hereIndex))));
 
-    // A file that comes back shows as present once the tree asks the disk again.
+    // A file that comes back, or goes, shows so once the tree asks the disk again: when another
+    // document comes forward, for one.
     writeFile(gone, "y\n");
-    projects().treeModel().forgetFileStates();
+    QFile::remove(here);
+    main->OpenFileAtLine(file("other.r"), 0);
     QVERIFY(!model.data(goneIndex, ProjectTreeModel::MissingRole).toBool());
+    QVERIFY(model.data(hereIndex, ProjectTreeModel::MissingRole).toBool());
 }
 
 void TestProjects::doubleClickOpensOrWarns()
