@@ -11,7 +11,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QMdiSubWindow>
 #include <QStatusBar>
+#include <QTabWidget>
 
 namespace kest {
 
@@ -76,5 +78,47 @@ PrintSettings& FrameCommandHosts::printSettings()
 {
     return m_frame.m_settings.print;
 }
+
+TfrmEditor* FrameCommandHosts::documentOfPath(const QString& path) const
+{
+    const int index = m_frame.FindDocumentIndex(path);
+    return index >= 0 ? m_frame.documents()[index] : nullptr;
+}
+
+bool FrameCommandHosts::closeDocument(TfrmEditor* document)
+{
+    QMdiSubWindow* window = m_frame.subWindowOf(document);
+    return !window || window->close();
+}
+
+void FrameCommandHosts::repaintActiveDocument()
+{
+    if (TfrmEditor* doc = m_frame.activeDocument())
+        doc->update();
+}
+
+void FrameCommandHosts::showProjectTab()
+{
+    if (!m_frame.m_view->toolPanelChecked())
+        m_frame.m_view->setToolPanelChecked(true);
+    m_frame.m_toolPanel->pages()->setCurrentWidget(m_frame.m_toolPanel->projectPage());
+}
+
+QString FrameCommandHosts::defaultSaveExtension(int filterIndex, const QString& fileName) const
+{
+    return filterIndex > 0 ? m_frame.m_fileTypes->DefaultSaveExtension(filterIndex, fileName) : QString();
+}
+
+bool FrameCommandHosts::removeExtensionsOnSaveAs() const { return m_frame.m_settings.app.RemoveExtentions; }
+void FrameCommandHosts::AddRecentFile(const QString& path) { m_frame.AddRecentFile(path); }
+void FrameCommandHosts::refreshComputerFiles() { m_frame.m_toolPanel->refreshFileList(); }
+
+void FrameCommandHosts::setDraggedProjectNode(int kind, const QString& path)
+{
+    m_frame.m_dragState.DragSourceKind = kind;
+    m_frame.m_dragState.DraggedPath = path;
+}
+
+void FrameCommandHosts::clearDraggedPath() { m_frame.m_dragState.DraggedPath.clear(); }
 
 } // namespace kest

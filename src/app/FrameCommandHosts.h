@@ -3,6 +3,7 @@
 
 #include "app/FileController.h"
 #include "app/OptionsController.h"
+#include "app/ProjectController.h"
 #include "app/ToolsController.h"
 #include "app/ViewController.h"
 #include "app/WindowController.h"
@@ -14,7 +15,7 @@ namespace kest {
 class TfrmKestMain;
 
 class FrameCommandHosts : public FileHost, public WindowHost, public ViewHost, public OptionsHost, public ToolsHost,
-                          public MacroHost, public PrintHost {
+                          public MacroHost, public PrintHost, public ProjectHost {
 public:
     explicit FrameCommandHosts(TfrmKestMain& frame) : m_frame(frame) {}
 
@@ -66,6 +67,17 @@ public:
     // PrintHost
     QString frameTitle() const override;
     PrintSettings& printSettings() override;
+    // ProjectHost
+    TfrmEditor* documentOfPath(const QString& path) const override;
+    bool closeDocument(TfrmEditor* document) override;
+    void repaintActiveDocument() override;
+    void showProjectTab() override;
+    QString defaultSaveExtension(int filterIndex, const QString& fileName) const override;
+    bool removeExtensionsOnSaveAs() const override;
+    void AddRecentFile(const QString& path) override;
+    void refreshComputerFiles() override;
+    void setDraggedProjectNode(int kind, const QString& path) override;
+    void clearDraggedPath() override;
 
 private:
     TfrmKestMain& m_frame;

@@ -1,4 +1,4 @@
-// ToolsController: the Search, Projects, Tools, Web and Help commands and their menus.
+// ToolsController: the Search, Tools, Web and Help commands and their menus.
 #include "app/ToolsController.h"
 
 #include "base/MessageBox.h"
@@ -14,15 +14,6 @@ const MenuItem& ToolsController::searchMenuTable()
 {
     static const MenuItem table = submenu("menSearch", "&Search", {
         item("tbFind"), item("actSearchInFiles"), item("tbReplace"), item("tbGoto"),
-    });
-    return table;
-}
-
-const MenuItem& ToolsController::projectsMenuTable()
-{
-    static const MenuItem table = submenu("menProjects", "&Projects", {
-        item("actProjectNew"), item("actProjectOpen"), item("actProjectSave"), item("actProjectSaveAs"),
-        item("actProjectClose"), submenu("menProjectRecent", "Recent"),
     });
     return table;
 }
@@ -82,31 +73,16 @@ ToolsController::ToolsController(CommandRegistry& commands, ToolsHost& host, QWi
     commands.add({.name = "tbFilter", .caption = "Filter", .icon = "format-indent-more", .enabling = Enabling::Pending});
     commands.add({.name = "actAsciiChart", .caption = "ASCII chart", .icon = "accessories-character-map",
                   .enabling = Enabling::Pending});
-    const CommandRow projects[] = {
-        {.name = "actProjectNew", .caption = "New", .enabling = Enabling::Pending},
-        {.name = "actProjectOpen", .caption = "Open...", .enabling = Enabling::Pending},
-        {.name = "actProjectSave", .caption = "Save", .enabling = Enabling::Pending},
-        {.name = "actProjectSaveAs", .caption = "Save as...", .enabling = Enabling::Pending},
-        {.name = "actProjectClose", .caption = "Close", .enabling = Enabling::Pending},
-    };
-    for (const CommandRow& row : projects)
-        commands.add(row);
     commands.add({.name = "actAbout", .caption = "About Kest-R...", .icon = "help-about"}, [] {
         ShowMessageBox(QStringLiteral("Kest-R %1\r\rA script editor for the R language.").arg(QApplication::applicationVersion()),
                        MessageKind::Information);
     });
 
-    m_projectsMenu = buildMenu(projectsMenuTable(), commands, menuParent);
     m_searchMenu = buildMenu(searchMenuTable(), commands, menuParent);
     m_toolsMenu = buildMenu(toolsMenuTable(), commands, menuParent);
     m_webMenu = buildMenu(submenu("menWeb", "W&eb"), commands, menuParent);
     m_webMenu->menuAction()->setEnabled(false);
     m_helpMenu = buildMenu(helpMenuTable(), commands, menuParent);
-}
-
-QMenu* ToolsController::projectRecentMenu() const
-{
-    return submenuOf(m_projectsMenu, "menProjectRecent");
 }
 
 } // namespace kest

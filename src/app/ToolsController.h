@@ -1,4 +1,4 @@
-// ToolsController: the frame's Search, Projects, Tools, Web and Help commands — most of them wait
+// ToolsController: the frame's Search, Tools, Web and Help commands — most of them wait
 // for their subsystems and stay disabled — with their menus and the search, filter and macro
 // tool bars, over a narrow host.
 #pragma once
@@ -27,15 +27,11 @@ public:
     ToolsController(CommandRegistry& commands, ToolsHost& host, QWidget* menuParent);
 
     QMenu* searchMenu() const { return m_searchMenu; }
-    QMenu* projectsMenu() const { return m_projectsMenu; }
-    // Projects, Recent: the recent projects go there.
-    QMenu* projectRecentMenu() const;
     QMenu* toolsMenu() const { return m_toolsMenu; }
     QMenu* webMenu() const { return m_webMenu; }
     QMenu* helpMenu() const { return m_helpMenu; }
 
     static const MenuItem& searchMenuTable();
-    static const MenuItem& projectsMenuTable();
     static const MenuItem& toolsMenuTable();
     static const MenuItem& helpMenuTable();
     static const std::vector<MenuItem>& searchBarTable();
@@ -44,7 +40,6 @@ public:
 
 private:
     QMenu* m_searchMenu = nullptr;
-    QMenu* m_projectsMenu = nullptr;
     QMenu* m_toolsMenu = nullptr;
     QMenu* m_webMenu = nullptr;
     QMenu* m_helpMenu = nullptr;

@@ -5,6 +5,7 @@
 #include "app/FileController.h"
 #include "app/FrameCommandHosts.h"
 #include "app/FrameRConsoleHost.h"
+#include "app/ProjectController.h"
 #include "app/SettingsStore.h"
 #include "base/AtomicFile.h"
 #include "base/Folders.h"
@@ -113,6 +114,7 @@ TfrmKestMain::~TfrmKestMain()
     delete m_rConsole; // before its host goes: it frees the hotkey window and its hotkeys
     m_rConsole = nullptr;
     // The controllers go before their host does.
+    delete m_project;
     delete m_tools;
     delete m_macro;
     delete m_options;
@@ -158,9 +160,9 @@ void TfrmKestMain::applySettings()
         s.editor.Options &= ~EditorOption::ShowSpecialChars;
 
     m_file->recentFiles().setEntries(s.MRU);
-    m_recentProjects.setEntries(s.ProjectMRU);
+    m_project->recentProjects().setEntries(s.ProjectMRU);
     m_file->refreshRecentMenus();
-    m_recentProjects.fillMenu(m_tools->projectRecentMenu(), s.app.MaxFiles, true);
+    m_project->refreshRecentMenus();
     m_rConsole->applySettings();
     publishSettings();
 }
@@ -218,7 +220,7 @@ void TfrmKestMain::collectSettings()
     s.app.AlwaysOnTop = m_options->alwaysOnTopChecked() ? 1 : 0;
     s.app.ViewTabs = m_view->tabsVisibleChecked();
     s.MRU = m_file->recentFiles().entries();
-    s.ProjectMRU = m_recentProjects.entries();
+    s.ProjectMRU = m_project->recentProjects().entries();
     m_rConsole->collectSettings();
 }
 
@@ -321,6 +323,7 @@ void TfrmKestMain::closeEvent(QCloseEvent* event)
     }
     for (TfrmEditor* doc : docs)
         doc->grantClose();
+    m_project->AskSaveProject();
     collectSettings();
     QString error;
     if (!m_store.writeClose(settingsToStore(), &error))

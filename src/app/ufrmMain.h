@@ -36,6 +36,7 @@ class FrameRConsoleHost;
 class MacroController;
 class OptionsController;
 class PrintController;
+class ProjectController;
 class RConsoleController;
 class ToolPanel;
 class ToolsController;
@@ -81,6 +82,7 @@ public:
     DocumentCommands& documentCommands() const override { return *m_documentCommands; }
     QComboBox* syntaxBox() const { return m_cbSyntax; }
     ToolPanel* toolPanel() const { return m_toolPanel; }
+    ProjectController* projects() const { return m_project; }
     const RecentList& recentFiles() const;
     const FileTypeFilterSet& fileTypes() const { return *m_fileTypes; }
 
@@ -208,7 +210,6 @@ private:
     KestSettings m_settings;
     SettingsChannel m_settingsChannel;
     int m_storedEditorOptions = EditorOption::Default; // the editor options as Kest.ini holds them
-    RecentList m_recentProjects{Qt::CaseSensitive};
     std::unique_ptr<FileTypeFilterSet> m_fileTypes;
     int m_untitledCounter = 0;
     bool m_maximizeNextWindow = false;
@@ -239,6 +240,7 @@ private:
     ToolsController* m_tools = nullptr;
     MacroController* m_macro = nullptr;
     PrintController* m_print = nullptr;
+    ProjectController* m_project = nullptr;
     DocumentCommands* m_documentCommands = nullptr;
 
     QMenu* m_syntaxSetMenu = nullptr;

@@ -1,6 +1,8 @@
 // TfrmKestMain: the command controllers, the menu bar and tool bars built from their tables,
 // and the status bar.
 #include "app/FrameCommandHosts.h"
+#include "app/ProjectController.h"
+#include "app/ToolPanel.h"
 #include "app/ufrmMain.h"
 #include "commands/CommandRegistry.h"
 #include "editor/DocumentCommands.h"
@@ -34,6 +36,9 @@ void TfrmKestMain::createCommands()
     m_macro = new MacroController(*m_commands, *m_hosts, this); // before the Tools menu, which shows its commands
     connect(this, &TfrmKestMain::activeDocumentChanged, m_macro, &MacroController::documentActivated);
     m_tools = new ToolsController(*m_commands, *m_hosts, this);
+    m_project = new ProjectController(*m_commands, *m_hosts, this, m_toolPanel->projectPage());
+    connect(this, &TfrmKestMain::activeDocumentChanged, m_project, &ProjectController::activeDocumentChanged);
+    connect(this, &TfrmKestMain::projectNodesDropped, m_project, &ProjectController::projectNodesDropped);
     m_documentCommands = new DocumentCommands(*m_commands, this);
     m_file->addRecentMenu(m_documentCommands->recentFilesMenu());
 }

@@ -2,6 +2,7 @@
 #include "app/DocumentTabBar.h"
 #include "app/FileController.h"
 #include "app/OptionsController.h"
+#include "app/ProjectController.h"
 #include "app/ToolsController.h"
 #include "app/ViewController.h"
 #include "app/WindowController.h"
@@ -220,6 +221,7 @@ bool TfrmKestMain::LoadIntoWindow(const QString& path, bool newWindow)
     m_tabs->setHighlighterMark(tab, -1);
     AddRecentFile(path);
     doc->activated();
+    m_project->activeDocumentChanged(doc); // the tree marks the file now loaded
     return true;
 }
 
@@ -277,6 +279,8 @@ void TfrmKestMain::renameTab(TfrmEditor* document, const QString& path)
     m_tabs->setStoredPath(tab, RecentList::menuForm(path));
     m_tabs->setToolTip(RecentList::menuForm(path));
     setTabCaption(tab, document->isModified() ? "*" : "");
+    if (document == activeDocument())
+        m_project->activeDocumentChanged(document);
 }
 
 void TfrmKestMain::RemoveDocumentTab(TfrmEditor* document)
@@ -361,7 +365,7 @@ void TfrmKestMain::mergeMenus(TfrmEditor* doc)
     } else {
         bar->addMenu(m_file->fileMenu());
     }
-    bar->addMenu(m_tools->projectsMenu());
+    bar->addMenu(m_project->projectsMenu());
     bar->addMenu(doc ? m_documentCommands->searchMenu() : m_tools->searchMenu());
     for (QMenu* menu : {m_options->optionsMenu(), m_tools->toolsMenu(), m_rMenu, m_view->viewMenu(),
                         m_window->windowMenu(), m_tools->webMenu(), m_tools->helpMenu()})

@@ -1,4 +1,5 @@
 // TfrmKestMain: the tool panel beside the documents, its side and visibility.
+#include "app/ProjectController.h"
 #include "app/ToolPanel.h"
 #include "app/ViewController.h"
 #include "app/ufrmMain.h"
@@ -22,6 +23,10 @@ void TfrmKestMain::createToolPanel()
     setCentralWidget(m_splTools);
 
     m_toolPanel->onOpenFile = [this](const QString& path) { OpenFileAtLine(path, 0); };
+    m_toolPanel->onOpenProject = [this](const QString& path) {
+        m_project->AskSaveProject();
+        m_project->OpenProject(path);
+    };
     m_toolPanel->fileList()->onDragStart = [this](const QString& path) {
         dragState().DragSourceKind = -1;
         dragState().DraggedPath = path;

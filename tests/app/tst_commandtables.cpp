@@ -3,6 +3,7 @@
 #include "app/DocumentTabBar.h"
 #include "app/FileController.h"
 #include "app/OptionsController.h"
+#include "app/ProjectController.h"
 #include "app/ToolsController.h"
 #include "app/ViewController.h"
 #include "app/WindowController.h"
@@ -44,7 +45,9 @@ void TestCommandTables::everyTableNamesRegisteredCommands_data()
     QTest::newRow("R menu") << commandNames(OptionsController::rMenuTable());
     QTest::newRow("settings bar") << commandNames(OptionsController::settingsBarTable());
     QTest::newRow("Search menu") << commandNames(ToolsController::searchMenuTable());
-    QTest::newRow("Projects menu") << commandNames(ToolsController::projectsMenuTable());
+    QTest::newRow("Projects menu") << commandNames(ProjectController::projectsMenuTable());
+    QTest::newRow("project pop-up") << commandNames(ProjectController::popupMenuTable());
+    QTest::newRow("project bar") << commandNames(ProjectController::toolBarTable());
     QTest::newRow("Tools menu") << commandNames(ToolsController::toolsMenuTable());
     QTest::newRow("Help menu") << commandNames(ToolsController::helpMenuTable());
     QTest::newRow("search bar") << commandNames(ToolsController::searchBarTable());

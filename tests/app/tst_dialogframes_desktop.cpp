@@ -7,6 +7,8 @@
 #include "base/MessageBox.h"
 #include "desktop/DesktopTestSupport.h"
 #include "platform/desktop.h"
+#include "project/ufrmGroupRename.h"
+#include "project/ufrmNewGroup.h"
 #include "rbridge/ufrmHotKeys.h"
 #include "rlang/uDMSyn.h"
 #include "rlang/uModDados.h"
@@ -161,6 +163,8 @@ void TestDialogFramesDesktop::fixedFramesWithoutCaptionButtons_data()
     QTest::newRow("Syntax colors") << "syntax colors";
     QTest::newRow("tip table") << "tip table";
     QTest::newRow("hotkeys") << "hotkeys";
+    QTest::newRow("new group") << "new group";
+    QTest::newRow("group rename") << "group rename";
 }
 
 void TestDialogFramesDesktop::fixedFramesWithoutCaptionButtons()
@@ -170,6 +174,10 @@ void TestDialogFramesDesktop::fixedFramesWithoutCaptionButtons()
         m_window = std::make_unique<TfrmSynColor>(&m_syn, QStringLiteral("R"), m_parent.get());
     else if (dialog == QLatin1String("tip table"))
         m_window = std::make_unique<TfrmRPCP>(*m_data, m_parent.get());
+    else if (dialog == QLatin1String("new group"))
+        m_window = std::make_unique<TfrmNewGroup>(m_parent.get());
+    else if (dialog == QLatin1String("group rename"))
+        m_window = std::make_unique<TfrmGroupRename>(QStringLiteral("Models"), m_parent.get());
     else
         m_window = std::make_unique<TfrmHotKeys>(*m_hotkeys, m_dir.filePath(QStringLiteral("Kest.ini")), m_parent.get());
     m_handle = showAndWait(*m_window);
