@@ -11,6 +11,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QStatusBar>
 
 namespace kest {
@@ -66,5 +68,19 @@ void FrameCommandHosts::runDocumentCommand(const QString& name)
     if (TfrmEditor* doc = m_frame.activeDocument())
         m_frame.m_documentCommands->run(*doc, name);
 }
+
+void FrameCommandHosts::searchInFiles() { m_frame.m_search->searchInFiles(); }
+void FrameCommandHosts::runLineFilter() { m_frame.m_search->runLineFilter(m_frame.m_filterBox); }
+
+QList<TfrmEditor*> FrameCommandHosts::documentsByActivation() const
+{
+    QList<TfrmEditor*> documents;
+    for (QMdiSubWindow* window : m_frame.m_mdi->subWindowList(QMdiArea::ActivationHistoryOrder))
+        if (auto* document = qobject_cast<TfrmEditor*>(window->widget()))
+            documents += document;
+    return documents;
+}
+
+void FrameCommandHosts::openFileAtLine(const QString& path, int line) { m_frame.OpenFileAtLine(path, line); }
 
 } // namespace kest

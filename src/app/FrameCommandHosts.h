@@ -7,13 +7,14 @@
 #include "app/ViewController.h"
 #include "app/WindowController.h"
 #include "macro/MacroController.h"
+#include "search/SearchController.h"
 
 namespace kest {
 
 class TfrmKestMain;
 
 class FrameCommandHosts : public FileHost, public WindowHost, public ViewHost, public OptionsHost, public ToolsHost,
-                          public MacroHost {
+                          public MacroHost, public SearchHost {
 public:
     explicit FrameCommandHosts(TfrmKestMain& frame) : m_frame(frame) {}
 
@@ -61,6 +62,12 @@ public:
 
     // ToolsHost
     void runDocumentCommand(const QString& name) override;
+    void searchInFiles() override;
+    void runLineFilter() override;
+
+    // SearchHost
+    QList<TfrmEditor*> documentsByActivation() const override;
+    void openFileAtLine(const QString& path, int line) override;
 
 private:
     TfrmKestMain& m_frame;

@@ -36,6 +36,7 @@ class FrameRConsoleHost;
 class MacroController;
 class OptionsController;
 class RConsoleController;
+class SearchController;
 class ToolPanel;
 class ToolsController;
 class ViewController;
@@ -137,6 +138,8 @@ public:
     RConsoleController* rConsole() const { return m_rConsole; }
     // The macro recorder and its Record and Play commands.
     MacroController* macros() const { return m_macro; }
+    // Search in files, its results window in the bottom panel, the line filter.
+    SearchController* searchController() const { return m_search; }
     // The tool-bar band's context menu, with View, Toolbars, R.
     QMenu* createPopupMenu() override;
 
@@ -238,6 +241,7 @@ private:
     ToolsController* m_tools = nullptr;
     MacroController* m_macro = nullptr;
     DocumentCommands* m_documentCommands = nullptr;
+    SearchController* m_search = nullptr;
 
     QMenu* m_syntaxSetMenu = nullptr;
     QMenu* m_rMenu = nullptr;

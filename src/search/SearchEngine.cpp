@@ -1,0 +1,308 @@
+// SearchEngine: the open documents line by line, the folder's files as whole buffers.
+#include "search/SearchEngine.h"
+
+#include "search/SearchFiles.h"
+
+#include <QFile>
+#include <QThread>
+
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace kest {
+
+namespace {
+
+constexpr qsizetype BinaryProbeSize = 64 * 1024;
+
+// Patterns whose meaning at a line's edge depends on what lies beyond it: a whole text scanned
+// at once could see the neighbouring line through them, so their files go line by line.
+bool looksBeyondLine(const FileSearchOptions& options)
+{
+    if (!options.regularExpression)
+        return false;
+    static const QRegularExpression edgeSensitive(QStringLiteral(R"(\(\?<?[=!]|\\[AzZGR]|\(\*)"));
+    return edgeSensitive.match(options.text).hasMatch();
+}
+
+bool isLineBreak(QChar c)
+{
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r');
+}
+
+} // namespace
+
+SearchMatcher::SearchMatcher(const FileSearchOptions& options)
+    : m_line(compileSearchPattern(options))
+{
+    if (!m_line.isValid())
+        return;
+    m_wholeBuffer = !looksBeyondLine(options);
+    if (m_wholeBuffer) {
+        m_buffer.setPattern(QStringLiteral("(*ANYCRLF)") + m_line.pattern());
+        m_buffer.setPatternOptions(m_line.patternOptions() | QRegularExpression::MultilineOption);
+        m_buffer.optimize();
+        m_wholeBuffer = m_buffer.isValid();
+    }
+}
+
+qsizetype SearchMatcher::countMatches(QStringView line) const
+{
+    qsizetype n = 0;
+    QRegularExpressionMatchIterator it = m_line.globalMatch(line);
+    while (it.hasNext()) {
+        it.next();
+        ++n;
+    }
+    return n;
+}
+
+FileSearchResult SearchMatcher::searchFile(const QString& path) const
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        FileSearchResult failed;
+        failed.report = searchreport::cannotOpenLine(path, file.errorString());
+        return failed;
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        FileSearchResult failed;
+        failed.report = searchreport::cannotOpenLine(path, file.errorString());
+        return failed;
+    }
+    return searchText(path, bytes);
+}
+
+FileSearchResult SearchMatcher::searchText(const QString& path, const QByteArray& bytes) const
+{
+    FileSearchResult result;
+    if (std::memchr(bytes.constData(), 0, std::min(bytes.size(), BinaryProbeSize))) {
+        result.binary = true;
+        return result;
+    }
+    const QString text = QString::fromUtf8(bytes);
+    if (m_wholeBuffer)
+        searchWholeBuffer(result, path, text);
+    else
+        searchLineByLine(result, path, text);
+    return result;
+}
+
+void SearchMatcher::searchLineByLine(FileSearchResult& result, const QString& path, QStringView text) const
+{
+    qsizetype lineNumber = 0;
+    qsizetype pos = 0;
+    while (pos < text.size()) {
+        qsizetype end = pos;
+        while (end < text.size() && !isLineBreak(text[end]))
+            ++end;
+        ++lineNumber;
+        const QStringView line = text.sliced(pos, end - pos);
+        const qsizetype n = countMatches(line);
+        for (qsizetype i = 0; i < n; ++i)
+            searchreport::appendMatchLine(result.report, path, lineNumber, trimmedLine(line));
+        result.matches += n;
+        // Past CR LF, LF or CR.
+        pos = end;
+        if (pos < text.size() && text[pos] == QLatin1Char('\r'))
+            ++pos;
+        if (pos < text.size() && text[pos] == QLatin1Char('\n'))
+            ++pos;
+    }
+}
+
+void SearchMatcher::searchWholeBuffer(FileSearchResult& result, const QString& path, QStringView text) const
+{
+    // The whole text is scanned for the next match; only the line it begins in is matched again
+    // by itself, so the report counts what a line-by-line search counts.
+    const bool onlyLineFeeds = !text.contains(QLatin1Char('\r'));
+    qsizetype lineNumber = 1;
+    qsizetype lineStart = 0; // of line lineNumber
+    while (lineStart < text.size()) {
+        const QRegularExpressionMatch found = m_buffer.match(text, lineStart);
+        if (!found.hasMatch())
+            return;
+        const qsizetype at = found.capturedStart();
+        // Move to the line that holds the match.
+        if (onlyLineFeeds) {
+            for (qsizetype lf = text.indexOf(QLatin1Char('\n'), lineStart); lf >= 0 && lf < at;
+                 lf = text.indexOf(QLatin1Char('\n'), lineStart)) {
+                ++lineNumber;
+                lineStart = lf + 1;
+            }
+        } else {
+            for (qsizetype i = lineStart; i < at; ++i) {
+                if (!isLineBreak(text[i]))
+                    continue;
+                if (text[i] == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+                    ++i;
+                ++lineNumber;
+                lineStart = i + 1;
+            }
+        }
+        qsizetype lineEnd = at;
+        if (onlyLineFeeds) {
+            lineEnd = text.indexOf(QLatin1Char('\n'), at);
+            if (lineEnd < 0)
+                lineEnd = text.size();
+        } else {
+            while (lineEnd < text.size() && !isLineBreak(text[lineEnd]))
+                ++lineEnd;
+        }
+        const QStringView line = text.sliced(lineStart, lineEnd - lineStart);
+        const qsizetype n = countMatches(line);
+        for (qsizetype i = 0; i < n; ++i)
+            searchreport::appendMatchLine(result.report, path, lineNumber, trimmedLine(line));
+        result.matches += n;
+        // On to the next line.
+        if (lineEnd >= text.size())
+            return;
+        lineStart = lineEnd + 1;
+        if (text[lineEnd] == QLatin1Char('\r') && lineStart < text.size() && text[lineStart] == QLatin1Char('\n'))
+            ++lineStart;
+        ++lineNumber;
+    }
+}
+
+namespace {
+
+// The folder's files searched by workers; results handed over in listing order.
+class OrderedFileSearch {
+public:
+    OrderedFileSearch(const SearchMatcher& matcher, const QStringList& files, int threads, const std::atomic<bool>& cancel)
+        : m_matcher(matcher), m_files(files), m_results(files.size()), m_cancel(cancel)
+    {
+        for (int i = 0; i < threads; ++i)
+            m_workers.emplace_back([this] { work(); });
+    }
+    ~OrderedFileSearch()
+    {
+        m_stop = true;
+        for (std::thread& worker : m_workers)
+            worker.join();
+    }
+
+    // The result of file index, waiting for it; nothing when the search was cancelled first.
+    std::optional<FileSearchResult> take(qsizetype index)
+    {
+        std::unique_lock lock(m_mutex);
+        // A cancel sends no notice: look again now and then.
+        while (!m_results[index].has_value() && !m_cancel.load())
+            m_ready.wait_for(lock, std::chrono::milliseconds(50));
+        std::optional<FileSearchResult> result = std::move(m_results[index]);
+        m_results[index].reset();
+        return result;
+    }
+
+private:
+    void work()
+    {
+        for (;;) {
+            const qsizetype index = m_next.fetch_add(1);
+            if (index >= m_files.size() || m_stop || m_cancel.load())
+                return;
+            FileSearchResult result = m_matcher.searchFile(m_files[index]);
+            {
+                std::lock_guard lock(m_mutex);
+                m_results[index] = std::move(result);
+            }
+            m_ready.notify_all();
+        }
+    }
+
+    const SearchMatcher& m_matcher;
+    const QStringList& m_files;
+    std::vector<std::optional<FileSearchResult>> m_results;
+    const std::atomic<bool>& m_cancel;
+    std::atomic<qsizetype> m_next{0};
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::vector<std::thread> m_workers;
+};
+
+void add(searchreport::Counters& counters, SearchSink& sink, const FileSearchResult& result)
+{
+    counters.matches += result.matches;
+    if (result.matches > 0)
+        ++counters.filesWithMatches;
+    if (result.binary)
+        ++counters.binaryFilesSkipped;
+    if (!result.report.isEmpty())
+        sink.appendReport(result.report);
+}
+
+} // namespace
+
+SearchOutcome runSearch(const SearchRequest& request, SearchSink& sink, const std::atomic<bool>& cancel)
+{
+    SearchOutcome outcome;
+    searchreport::Counters& counters = outcome.counters;
+    const SearchMatcher matcher(request.options);
+    const QString& searchText = request.options.text;
+
+    if (request.openDocuments) {
+        sink.appendReport(searchreport::openDocumentsHeader(searchText));
+        if (!matcher.isValid()) {
+            outcome.error = matcher.errorMessage();
+            return outcome;
+        }
+        for (const OpenDocumentText& document : request.documents) {
+            if (cancel.load())
+                break;
+            FileSearchResult result;
+            qsizetype lineNumber = 0;
+            for (QStringView line : QStringView(document.text).tokenize(QLatin1Char('\n'))) {
+                ++lineNumber;
+                const QStringView text = trimmedLine(line);
+                const qsizetype n = matcher.countMatches(text);
+                for (qsizetype i = 0; i < n; ++i)
+                    searchreport::appendMatchLine(result.report, document.name, lineNumber, text);
+                result.matches += n;
+            }
+            add(counters, sink, result);
+        }
+        counters.filesSearched += request.documents.size();
+        sink.appendReport(searchreport::openDocumentsEnd());
+    }
+
+    if (request.folderSearch && !cancel.load()) {
+        sink.appendReport(searchreport::folderHeader(request.folder, request.subfolders, request.mask, searchText));
+        if (!matcher.isValid()) {
+            sink.appendReport(matcher.errorMessage() + QLatin1Char('\n'));
+        } else {
+            const QStringList files = listSearchFiles(request.folder, request.mask, request.subfolders, &cancel);
+            counters.filesSearched += files.size();
+            const int threads = request.threads > 0 ? request.threads : std::max(1, QThread::idealThreadCount());
+            sink.progress(0, files.size());
+            if (threads == 1) {
+                for (qsizetype i = 0; i < files.size() && !cancel.load(); ++i) {
+                    add(counters, sink, matcher.searchFile(files[i]));
+                    sink.progress(i + 1, files.size());
+                }
+            } else {
+                OrderedFileSearch search(matcher, files, std::min<qsizetype>(threads, std::max<qsizetype>(1, files.size())), cancel);
+                for (qsizetype i = 0; i < files.size(); ++i) {
+                    std::optional<FileSearchResult> result = search.take(i);
+                    if (!result)
+                        break;
+                    add(counters, sink, *result);
+                    sink.progress(i + 1, files.size());
+                }
+            }
+        }
+    }
+
+    outcome.cancelled = cancel.load();
+    if (outcome.cancelled)
+        sink.appendReport(searchreport::cancelledLine());
+    sink.appendReport(searchreport::summary(counters));
+    return outcome;
+}
+
+} // namespace kest
