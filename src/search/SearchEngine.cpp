@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QThread>
 
+#include <algorithm>
 #include <condition_variable>
+#include <functional>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -41,6 +43,16 @@ SearchMatcher::SearchMatcher(const FileSearchOptions& options)
 {
     if (!m_line.isValid())
         return;
+    // A plain text is looked for in the bytes; the pattern decides on each line that holds it.
+    if (!options.regularExpression) {
+        const QString text = options.text.trimmed().isEmpty() ? QStringLiteral(" ") : options.text;
+        const QByteArray bytes = text.toUtf8();
+        const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+        if (options.caseSensitive || ascii) {
+            m_literalFoldsCase = !options.caseSensitive;
+            m_literal = m_literalFoldsCase ? bytes.toLower() : bytes;
+        }
+    }
     m_wholeBuffer = !looksBeyondLine(options);
     if (m_wholeBuffer) {
         m_buffer.setPattern(QStringLiteral("(*ANYCRLF)") + m_line.pattern());
@@ -50,10 +62,14 @@ SearchMatcher::SearchMatcher(const FileSearchOptions& options)
     }
 }
 
-qsizetype SearchMatcher::countMatches(QStringView line) const
+qsizetype SearchMatcher::countMatches(QStringView line, bool validText) const
 {
     qsizetype n = 0;
-    QRegularExpressionMatchIterator it = m_line.globalMatch(line);
+    // Text decoded from UTF-8 here is valid UTF-16: the engine's check of the whole subject
+    // before each match would cost more than the match itself.
+    QRegularExpressionMatchIterator it = m_line.globalMatch(
+        line, 0, QRegularExpression::NormalMatch,
+        validText ? QRegularExpression::DontCheckSubjectStringMatchOption : QRegularExpression::NoMatchOption);
     while (it.hasNext()) {
         it.next();
         ++n;
@@ -85,6 +101,11 @@ FileSearchResult SearchMatcher::searchText(const QString& path, const QByteArray
         result.binary = true;
         return result;
     }
+    if (!m_literal.isEmpty() && !bytes.contains('\r')) {
+        searchLiteralBytes(result, path, bytes);
+        return result;
+    }
+    // fromUtf8 turns malformed bytes into U+FFFD: the text is valid UTF-16.
     const QString text = QString::fromUtf8(bytes);
     if (m_wholeBuffer)
         searchWholeBuffer(result, path, text);
@@ -103,7 +124,7 @@ void SearchMatcher::searchLineByLine(FileSearchResult& result, const QString& pa
             ++end;
         ++lineNumber;
         const QStringView line = text.sliced(pos, end - pos);
-        const qsizetype n = countMatches(line);
+        const qsizetype n = countMatches(line, true);
         for (qsizetype i = 0; i < n; ++i)
             searchreport::appendMatchLine(result.report, path, lineNumber, trimmedLine(line));
         result.matches += n;
@@ -116,6 +137,50 @@ void SearchMatcher::searchLineByLine(FileSearchResult& result, const QString& pa
     }
 }
 
+void SearchMatcher::searchLiteralBytes(FileSearchResult& result, const QString& path, const QByteArray& bytes) const
+{
+    // Lines that hold the text's bytes are a superset of the matching lines (whole words, or a
+    // letter that folds to another byte length, can still fail): each is decoded and matched.
+    QByteArray folded;
+    if (m_literalFoldsCase) {
+        folded.resize(bytes.size());
+        std::transform(bytes.begin(), bytes.end(), folded.begin(),
+                       [](char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; });
+    }
+    const char* const data = bytes.constData();
+    const char* const hay = m_literalFoldsCase ? folded.constData() : data;
+    const char* const end = data + bytes.size();
+    qsizetype lineNumber = 1;
+    const char* lineStart = data;
+    const char* from = hay;
+    while (from < hay + bytes.size()) {
+        const auto* hit = static_cast<const char*>(
+            memmem(from, size_t(hay + bytes.size() - from), m_literal.constData(), size_t(m_literal.size())));
+        if (!hit)
+            return;
+        const char* at = data + (hit - hay);
+        if (const auto* lastBreak = static_cast<const char*>(memrchr(lineStart, '\n', size_t(at - lineStart)))) {
+            for (const char* p = lineStart; (p = static_cast<const char*>(std::memchr(p, '\n', size_t(lastBreak + 1 - p))));
+                 ++p)
+                ++lineNumber;
+            lineStart = lastBreak + 1;
+        }
+        const char* lineEnd = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)));
+        if (!lineEnd)
+            lineEnd = end;
+        const QString line = QString::fromUtf8(lineStart, lineEnd - lineStart);
+        const qsizetype n = countMatches(line, true);
+        for (qsizetype i = 0; i < n; ++i)
+            searchreport::appendMatchLine(result.report, path, lineNumber, trimmedLine(line));
+        result.matches += n;
+        if (lineEnd == end)
+            return;
+        lineStart = lineEnd + 1;
+        ++lineNumber;
+        from = hay + (lineStart - data);
+    }
+}
+
 void SearchMatcher::searchWholeBuffer(FileSearchResult& result, const QString& path, QStringView text) const
 {
     // The whole text is scanned for the next match; only the line it begins in is matched again
@@ -124,7 +189,8 @@ void SearchMatcher::searchWholeBuffer(FileSearchResult& result, const QString& p
     qsizetype lineNumber = 1;
     qsizetype lineStart = 0; // of line lineNumber
     while (lineStart < text.size()) {
-        const QRegularExpressionMatch found = m_buffer.match(text, lineStart);
+        const QRegularExpressionMatch found = m_buffer.match(text, lineStart, QRegularExpression::NormalMatch,
+                                                             QRegularExpression::DontCheckSubjectStringMatchOption);
         if (!found.hasMatch())
             return;
         const qsizetype at = found.capturedStart();
@@ -155,7 +221,7 @@ void SearchMatcher::searchWholeBuffer(FileSearchResult& result, const QString& p
                 ++lineEnd;
         }
         const QStringView line = text.sliced(lineStart, lineEnd - lineStart);
-        const qsizetype n = countMatches(line);
+        const qsizetype n = countMatches(line, true);
         for (qsizetype i = 0; i < n; ++i)
             searchreport::appendMatchLine(result.report, path, lineNumber, trimmedLine(line));
         result.matches += n;

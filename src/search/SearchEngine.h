@@ -59,8 +59,9 @@ public:
     bool isValid() const { return m_line.isValid(); }
     QString errorMessage() const { return patternErrorMessage(m_line); }
 
-    // The number of matches in the line, one after another.
-    qsizetype countMatches(QStringView line) const;
+    // The number of matches in the line, one after another. validText: the line is known to be
+    // well-formed UTF-16 (decoded from UTF-8), so the engine need not check it.
+    qsizetype countMatches(QStringView line, bool validText = false) const;
     // A file's report lines (FULLPATH:(N): trimmed line); a file that cannot be read gives its
     // message line, one with a NUL in its first block is skipped as binary.
     FileSearchResult searchFile(const QString& path) const;
@@ -69,11 +70,16 @@ public:
 
 private:
     void searchWholeBuffer(FileSearchResult& result, const QString& path, QStringView text) const;
+    void searchLiteralBytes(FileSearchResult& result, const QString& path, const QByteArray& bytes) const;
     void searchLineByLine(FileSearchResult& result, const QString& path, QStringView text) const;
 
     QRegularExpression m_line;   // matched against one line
     QRegularExpression m_buffer; // the same over a whole text, lines kept apart by ^ $ and "."
     bool m_wholeBuffer = false;
+    // A plain text searched in the bytes themselves: its UTF-8 (lower-cased ASCII when case
+    // does not matter); empty when the text needs the pattern engine to find its lines.
+    QByteArray m_literal;
+    bool m_literalFoldsCase = false;
 };
 
 SearchOutcome runSearch(const SearchRequest& request, SearchSink& sink, const std::atomic<bool>& cancel);
