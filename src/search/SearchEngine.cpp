@@ -262,6 +262,8 @@ public:
             m_ready.wait_for(lock, std::chrono::milliseconds(50));
         std::optional<FileSearchResult> result = std::move(m_results[index]);
         m_results[index].reset();
+        m_taken = index + 1;
+        m_ready.notify_all();
         return result;
     }
 
@@ -272,6 +274,13 @@ private:
             const qsizetype index = m_next.fetch_add(1);
             if (index >= m_files.size() || m_stop || m_cancel.load())
                 return;
+            {
+                // Workers keep only a few files ahead of the report: a huge report is never
+                // held whole.
+                std::unique_lock lock(m_mutex);
+                while (index >= m_taken + LookAhead && !m_stop && !m_cancel.load())
+                    m_ready.wait_for(lock, std::chrono::milliseconds(50));
+            }
             FileSearchResult result = m_matcher.searchFile(m_files[index]);
             {
                 std::lock_guard lock(m_mutex);
@@ -285,7 +294,9 @@ private:
     const QStringList& m_files;
     std::vector<std::optional<FileSearchResult>> m_results;
     const std::atomic<bool>& m_cancel;
+    static constexpr qsizetype LookAhead = 64;
     std::atomic<qsizetype> m_next{0};
+    qsizetype m_taken = 0; // files handed over so far
     std::atomic<bool> m_stop{false};
     std::mutex m_mutex;
     std::condition_variable m_ready;
@@ -353,7 +364,7 @@ SearchOutcome runSearch(const SearchRequest& request, SearchSink& sink, const st
                 }
             } else {
                 OrderedFileSearch search(matcher, files, std::min<qsizetype>(threads, std::max<qsizetype>(1, files.size())), cancel);
-                for (qsizetype i = 0; i < files.size(); ++i) {
+                for (qsizetype i = 0; i < files.size() && !cancel.load(); ++i) {
                     std::optional<FileSearchResult> result = search.take(i);
                     if (!result)
                         break;

@@ -5,12 +5,19 @@
 
 namespace kest {
 
+namespace {
+constexpr qsizetype PendingLimit = 2 * 1024 * 1024; // UTF-16 units
+}
+
 class SearchRunner::Mailbox : public SearchSink {
 public:
     explicit Mailbox(SearchRunner& runner) : m_runner(runner) {}
     void appendReport(const QString& lines) override
     {
-        std::lock_guard lock(m_runner.m_mutex);
+        // The owner takes the report at its pace: a search far ahead of it waits, so the
+        // mailbox stays small however long the report grows.
+        std::unique_lock lock(m_runner.m_mutex);
+        m_runner.m_taken.wait(lock, [this] { return m_runner.m_pending.size() < PendingLimit || m_runner.m_cancel.load(); });
         m_runner.m_pending += lines;
     }
     void progress(qsizetype filesDone, qsizetype filesListed) override
@@ -43,7 +50,11 @@ void SearchRunner::join()
 
 void SearchRunner::cancel()
 {
-    m_cancel = true;
+    {
+        std::lock_guard lock(m_mutex);
+        m_cancel = true;
+    }
+    m_taken.notify_all();
 }
 
 void SearchRunner::start(SearchRequest request)
@@ -79,6 +90,7 @@ QString SearchRunner::takeReport(Progress* progress)
         *progress = m_progress;
     QString report;
     report.swap(m_pending);
+    m_taken.notify_all();
     return report;
 }
 

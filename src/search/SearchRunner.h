@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -44,6 +45,7 @@ private:
     bool m_running = false;
     quint64 m_generation = 0;
     std::mutex m_mutex;
+    std::condition_variable m_taken;
     QString m_pending;
     Progress m_progress;
 };

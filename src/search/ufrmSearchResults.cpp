@@ -206,10 +206,14 @@ void TfrmSearchResults::closeEvent(QCloseEvent* event)
 
 bool TfrmSearchResults::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_view && event->type() == QEvent::KeyPress && isSearching()
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        cancelSearch();
-        return true;
+    const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+    if (watched == m_view && key && isSearching() && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        // Escape stops the search before any shortcut of the frame sees it.
+        if (event->type() == QEvent::ShortcutOverride)
+            event->accept();
+        else
+            cancelSearch();
+        return event->type() == QEvent::KeyPress;
     }
     return QWidget::eventFilter(watched, event);
 }

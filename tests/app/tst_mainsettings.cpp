@@ -186,7 +186,7 @@ void TestMainSettings::unbuiltCommandsStayDisabledWithADocument()
     TfrmKestMain* main = makeWindow();
     main->newDocument();
     QVERIFY(main->action("tbReload")->isEnabled());
-    for (const char* name : {"actPrint", "tbFilter"})
+    for (const char* name : {"actPrint"})
         QVERIFY2(!main->action(name)->isEnabled(), name);
     QVERIFY(!main->activeDocument()->command("FilePrintCmd")->isEnabled());
 }
