@@ -1,13 +1,14 @@
 // kest-bench-search FOLDER TEXT [-e] [ROUNDS]: searches FOLDER (with subfolders, mask "*.*")
 // for TEXT the way the editor does — the engine on its own thread, the report going into the
 // results window — and prints the best time of ROUNDS runs until the whole report is in the
-// view, its line count, and the longest time the window's event loop went without a turn.
+// view, its line count, and the longest time the window's event loop went without a turn (during
+// the search and two seconds after it).
 #include "search/ufrmSearchResults.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMainWindow>
-#include <QSignalSpy>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <Qsci/qsciscintilla.h>
@@ -58,14 +59,19 @@ int main(int argc, char** argv)
             stall = std::max(stall, tick.nsecsElapsed() / 1e6);
             tick.restart();
         });
-        QSignalSpy finished(results, &TfrmSearchResults::searchFinished);
+        QEventLoop loop;
+        QObject::connect(results, &TfrmSearchResults::searchFinished, &loop, &QEventLoop::quit);
         QElapsedTimer clock;
         clock.start();
         tick.start();
         beat.start();
         results->runSearch(request);
-        finished.wait(600000);
+        loop.exec();
         const double ms = clock.nsecsElapsed() / 1e6;
+        // The view goes on wrapping the report's lines after the search: those turns count too.
+        QEventLoop after;
+        QTimer::singleShot(2000, &after, &QEventLoop::quit);
+        after.exec();
         beat.stop();
         best = std::min(best, ms);
         worstStall = std::max(worstStall, stall);

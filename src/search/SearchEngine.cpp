@@ -7,6 +7,9 @@
 #include <QThread>
 
 #include <algorithm>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <condition_variable>
 #include <functional>
 #include <cstring>
@@ -29,6 +32,26 @@ bool looksBeyondLine(const FileSearchOptions& options)
         return false;
     static const QRegularExpression edgeSensitive(QStringLiteral(R"(\(\?<?[=!]|\\[AzZGR]|\(\*)"));
     return edgeSensitive.match(options.text).hasMatch();
+}
+
+// ASCII capitals to small letters, every other byte as it is.
+void foldAsciiCase(const char* in, char* out, qsizetype size)
+{
+    qsizetype i = 0;
+#ifdef __SSE2__
+    // Sixteen bytes at a time: 'A'..'Z' moved to the bottom of the signed range are the bytes
+    // below -128 + 26.
+    const __m128i toBottom = _mm_set1_epi8(static_cast<char>(0x80 - 'A'));
+    const __m128i limit = _mm_set1_epi8(static_cast<char>(-128 + 26));
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    for (; i + 16 <= size; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i upper = _mm_cmplt_epi8(_mm_add_epi8(v, toBottom), limit);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(v, _mm_and_si128(upper, caseBit)));
+    }
+#endif
+    for (; i < size; ++i)
+        out[i] = static_cast<unsigned char>(in[i] - 'A') < 26 ? static_cast<char>(in[i] | 0x20) : in[i];
 }
 
 bool isLineBreak(QChar c)
@@ -85,8 +108,16 @@ FileSearchResult SearchMatcher::searchFile(const QString& path) const
         failed.report = searchreport::cannotOpenLine(path, file.errorString());
         return failed;
     }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    // One read of the whole file into a buffer of the file's size (a file that grows meanwhile
+    // gets the rest read after it).
+    QByteArray bytes(file.size(), Qt::Uninitialized);
+    const qint64 got = bytes.isEmpty() ? 0 : file.read(bytes.data(), bytes.size());
+    if (got >= 0) {
+        bytes.truncate(got);
+        if (got == file.size() || bytes.isEmpty())
+            bytes += file.readAll();
+    }
+    if (got < 0 || file.error() != QFileDevice::NoError) {
         FileSearchResult failed;
         failed.report = searchreport::cannotOpenLine(path, file.errorString());
         return failed;
@@ -101,7 +132,7 @@ FileSearchResult SearchMatcher::searchText(const QString& path, const QByteArray
         result.binary = true;
         return result;
     }
-    if (!m_literal.isEmpty() && !bytes.contains('\r')) {
+    if (!m_literal.isEmpty() && !std::memchr(bytes.constData(), '\r', size_t(bytes.size()))) {
         searchLiteralBytes(result, path, bytes);
         return result;
     }
@@ -141,11 +172,11 @@ void SearchMatcher::searchLiteralBytes(FileSearchResult& result, const QString& 
 {
     // Lines that hold the text's bytes are a superset of the matching lines (whole words, or a
     // letter that folds to another byte length, can still fail): each is decoded and matched.
-    QByteArray folded;
+    thread_local QByteArray folded;
     if (m_literalFoldsCase) {
-        folded.resize(bytes.size());
-        std::transform(bytes.begin(), bytes.end(), folded.begin(),
-                       [](char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; });
+        if (folded.size() < bytes.size())
+            folded.resize(bytes.size());
+        foldAsciiCase(bytes.constData(), folded.data(), bytes.size());
     }
     const char* const data = bytes.constData();
     const char* const hay = m_literalFoldsCase ? folded.constData() : data;

@@ -230,6 +230,8 @@ void TfrmSearchResults::runSearch(SearchRequest request)
     m_caretLine = -1;
     m_progress->setText(tr("Searching..."));
     m_stop->setVisible(true);
+    // Wrapping measures every line as it arrives: the report comes in unwrapped.
+    m_view->setWrapMode(QsciScintilla::WrapNone);
     m_runner->start(std::move(request));
     m_flushTimer->start();
 }
@@ -265,6 +267,7 @@ void TfrmSearchResults::finish(const SearchOutcome& outcome)
 {
     flushReport();
     m_flushTimer->stop();
+    m_view->setWrapMode(QsciScintilla::WrapWord);
     m_stop->setVisible(false);
     m_progress->setText(outcome.cancelled ? tr("Search stopped") : QString());
     emit searchFinished(outcome);
