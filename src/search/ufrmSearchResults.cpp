@@ -228,6 +228,7 @@ void TfrmSearchResults::runSearch(SearchRequest request)
     m_view->clear();
     m_endsWithBreak = false;
     m_caretLine = -1;
+    m_caretLineLength = 0;
     m_progress->setText(tr("Searching..."));
     m_stop->setVisible(true);
     // Wrapping measures every line as it arrives: the report comes in unwrapped.
@@ -280,12 +281,16 @@ void TfrmSearchResults::paintCaretLine()
     if (line == m_caretLine)
         return;
     m_caretLine = line;
-    const long length = m_view->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    // Only the line left and the line reached change: a long report is not walked.
     m_view->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, CaretLineIndicator);
-    m_view->SendScintilla(QsciScintillaBase::SCI_INDICATORCLEARRANGE, 0L, length);
-    const long start = m_view->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-    const long end = m_view->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
-    m_view->SendScintilla(QsciScintillaBase::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(start), end - start);
+    if (m_caretLineLength > 0)
+        m_view->SendScintilla(QsciScintillaBase::SCI_INDICATORCLEARRANGE, static_cast<unsigned long>(m_caretLineStart),
+                              m_caretLineLength);
+    m_caretLineStart = m_view->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    m_caretLineLength = m_view->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line))
+                        - m_caretLineStart;
+    m_view->SendScintilla(QsciScintillaBase::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(m_caretLineStart),
+                          m_caretLineLength);
 }
 
 void TfrmSearchResults::doubleClicked(int line)

@@ -89,6 +89,8 @@ private:
     bool m_docked = true;
     bool m_endsWithBreak = false;
     int m_caretLine = -1;
+    long m_caretLineStart = 0;
+    long m_caretLineLength = 0;
 };
 
 } // namespace kest

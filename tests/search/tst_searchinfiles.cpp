@@ -245,7 +245,6 @@ void TestSearchInFiles::openDocumentsReportAndSummary()
                                   "*** End search in all open files ***", "", "", "*** End search ***", "",
                                   "Found 2 matches in 1 file", "Searched 2 files"})
                          .join('\n'));
-    Q_UNUSED(second)
 
     // With the regular-expression box checked, letter case is ignored.
     const QString regex = search([](TfrmSearchInFiles& dialog) {
@@ -255,6 +254,20 @@ void TestSearchInFiles::openDocumentsReportAndSummary()
     QVERIFY(regex.contains("Found 2 matches in 1 file"));
     const QString nothing = search([](TfrmSearchInFiles& dialog) { dialog.setSearchText("absent"); });
     QVERIFY(nothing.endsWith("*** End search ***\nNothing found!\nSearched 2 files"));
+
+    // The documents come from the least recently activated to the active one.
+    second->synEditor()->setText("here\n");
+    auto names = [this] {
+        QStringList found;
+        for (const QString& line : search([](TfrmSearchInFiles& dialog) { dialog.setSearchText("e"); }).split('\n'))
+            if (line.contains(":(") && !found.contains(line.section(":(", 0, 0)))
+                found += line.section(":(", 0, 0);
+        return found;
+    };
+    QCOMPARE(names(), (QStringList{"Untitled1", "Untitled2"}));
+    m_main->tabs()->setCurrentIndex(0);
+    QTRY_COMPARE(m_main->activeDocument()->DocumentName, QString("Untitled1"));
+    QCOMPARE(names(), (QStringList{"Untitled2", "Untitled1"}));
 }
 
 void TestSearchInFiles::resultsWindowLookAndDocking()
@@ -289,6 +302,17 @@ void TestSearchInFiles::resultsWindowLookAndDocking()
              QColor(qBlue(QApplication::palette().color(QPalette::Highlight).rgb()),
                     qGreen(QApplication::palette().color(QPalette::Highlight).rgb()),
                     qRed(QApplication::palette().color(QPalette::Highlight).rgb())).rgb() & 0xFFFFFF);
+    // As drawn: the caret line in the highlight colour, the other lines on the tooltip yellow.
+    view->setCursorPosition(0, 0);
+    view->SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 0L);
+    const QImage drawn = view->viewport()->grab().toImage();
+    auto lineY = [view](int line) {
+        const long position = view->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+        return int(view->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, position)) + 2;
+    };
+    const int x = drawn.width() - 20;
+    QCOMPARE(drawn.pixelColor(x, lineY(0)).rgb(), QApplication::palette().color(QPalette::Highlight).rgb());
+    QCOMPARE(drawn.pixelColor(x, lineY(1)).rgb(), QColor(0xFF, 0xFF, 0xE1).rgb());
     const QFontInfo font(view->font());
     QCOMPARE(font.pixelSize(), 13);
     QVERIFY(font.fixedPitch());
