@@ -271,8 +271,8 @@ namespace {
 // The folder's files searched by workers; results handed over in listing order.
 class OrderedFileSearch {
 public:
-    OrderedFileSearch(const SearchMatcher& matcher, const QStringList& files, int threads, const std::atomic<bool>& cancel)
-        : m_matcher(matcher), m_files(files), m_results(files.size()), m_cancel(cancel)
+    OrderedFileSearch(const FileSearchOptions& options, const QStringList& files, int threads, const std::atomic<bool>& cancel)
+        : m_options(options), m_files(files), m_results(files.size()), m_cancel(cancel)
     {
         for (int i = 0; i < threads; ++i)
             m_workers.emplace_back([this] { work(); });
@@ -301,6 +301,9 @@ public:
 private:
     void work()
     {
+        // A pattern of its own: threads that share one compiled pattern take turns at its lock
+        // on every match.
+        const SearchMatcher matcher(m_options);
         for (;;) {
             const qsizetype index = m_next.fetch_add(1);
             if (index >= m_files.size() || m_stop || m_cancel.load())
@@ -312,7 +315,7 @@ private:
                 while (index >= m_taken + LookAhead && !m_stop && !m_cancel.load())
                     m_ready.wait_for(lock, std::chrono::milliseconds(50));
             }
-            FileSearchResult result = m_matcher.searchFile(m_files[index]);
+            FileSearchResult result = matcher.searchFile(m_files[index]);
             {
                 std::lock_guard lock(m_mutex);
                 m_results[index] = std::move(result);
@@ -321,7 +324,7 @@ private:
         }
     }
 
-    const SearchMatcher& m_matcher;
+    const FileSearchOptions& m_options;
     const QStringList& m_files;
     std::vector<std::optional<FileSearchResult>> m_results;
     const std::atomic<bool>& m_cancel;
@@ -386,7 +389,8 @@ SearchOutcome runSearch(const SearchRequest& request, SearchSink& sink, const st
         } else {
             const QStringList files = listSearchFiles(request.folder, request.mask, request.subfolders, &cancel);
             counters.filesSearched += files.size();
-            const int threads = request.threads > 0 ? request.threads : std::max(1, QThread::idealThreadCount());
+            // Beyond a few workers the reads contend in the kernel more than they gain.
+            const int threads = request.threads > 0 ? request.threads : std::clamp(QThread::idealThreadCount(), 1, 4);
             sink.progress(0, files.size());
             if (threads == 1) {
                 for (qsizetype i = 0; i < files.size() && !cancel.load(); ++i) {
@@ -394,7 +398,7 @@ SearchOutcome runSearch(const SearchRequest& request, SearchSink& sink, const st
                     sink.progress(i + 1, files.size());
                 }
             } else {
-                OrderedFileSearch search(matcher, files, std::min<qsizetype>(threads, std::max<qsizetype>(1, files.size())), cancel);
+                OrderedFileSearch search(request.options, files, std::min<qsizetype>(threads, std::max<qsizetype>(1, files.size())), cancel);
                 for (qsizetype i = 0; i < files.size() && !cancel.load(); ++i) {
                     std::optional<FileSearchResult> result = search.take(i);
                     if (!result)

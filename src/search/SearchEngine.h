@@ -26,7 +26,7 @@ struct SearchRequest {
     QString folder;
     QString mask;
     bool subfolders = false;
-    int threads = 1; // 0: one per processor
+    int threads = 1; // 0: one per processor, at most 4
 };
 
 class SearchSink {

@@ -3,7 +3,7 @@
 // the results window shows it.
 //
 // -e TEXT is a regular expression, -w whole words only, -c case sensitive, -s with subfolders,
-// -j N worker threads (default: one per processor). Exit status: 0 something found, 1 nothing
+// -j N worker threads (default: one per processor, at most 4). Exit status: 0 something found, 1 nothing
 // found, 2 wrong arguments.
 #include "search/SearchEngine.h"
 
