@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -120,5 +121,18 @@ void FrameCommandHosts::setDraggedProjectNode(int kind, const QString& path)
 }
 
 void FrameCommandHosts::clearDraggedPath() { m_frame.m_dragState.DraggedPath.clear(); }
+void FrameCommandHosts::searchInFiles() { m_frame.m_search->searchInFiles(); }
+void FrameCommandHosts::runLineFilter() { m_frame.m_search->runLineFilter(m_frame.m_filterBox); }
+
+QList<TfrmEditor*> FrameCommandHosts::documentsByActivation() const
+{
+    QList<TfrmEditor*> documents;
+    for (QMdiSubWindow* window : m_frame.m_mdi->subWindowList(QMdiArea::ActivationHistoryOrder))
+        if (auto* document = qobject_cast<TfrmEditor*>(window->widget()))
+            documents += document;
+    return documents;
+}
+
+void FrameCommandHosts::openFileAtLine(const QString& path, int line) { m_frame.OpenFileAtLine(path, line); }
 
 } // namespace kest

@@ -9,13 +9,14 @@
 #include "app/WindowController.h"
 #include "macro/MacroController.h"
 #include "print/PrintController.h"
+#include "search/SearchController.h"
 
 namespace kest {
 
 class TfrmKestMain;
 
 class FrameCommandHosts : public FileHost, public WindowHost, public ViewHost, public OptionsHost, public ToolsHost,
-                          public MacroHost, public PrintHost, public ProjectHost {
+                          public MacroHost, public PrintHost, public ProjectHost, public SearchHost {
 public:
     explicit FrameCommandHosts(TfrmKestMain& frame) : m_frame(frame) {}
 
@@ -63,6 +64,12 @@ public:
 
     // ToolsHost
     void runDocumentCommand(const QString& name) override;
+    void searchInFiles() override;
+    void runLineFilter() override;
+
+    // SearchHost
+    QList<TfrmEditor*> documentsByActivation() const override;
+    void openFileAtLine(const QString& path, int line) override;
 
     // PrintHost
     QString frameTitle() const override;

@@ -43,7 +43,7 @@ const std::vector<MenuItem>& ToolsController::searchBarTable()
 
 const std::vector<MenuItem>& ToolsController::filterBarTable()
 {
-    static const std::vector<MenuItem> table = {item("tbFilter"), widget("edtFilter")};
+    static const std::vector<MenuItem> table = {item("tbFilter"), widget("edFilter")};
     return table;
 }
 
@@ -67,10 +67,13 @@ ToolsController::ToolsController(CommandRegistry& commands, ToolsHost& host, QWi
         const QString name = QString::fromLatin1(documentCommand);
         commands.add(row, [&host, name] { host.runDocumentCommand(name); });
         if (row.name == std::string_view("tbFind"))
-            commands.add({.name = "actSearchInFiles", .caption = "Search in files", .icon = "system-search",
-                          .enabling = Enabling::Pending});
+            commands.add({.name = "actSearchInFiles", .caption = "Search in files", .shortcuts = "Shift+Ctrl+F",
+                          .icon = "system-search"},
+                         [&host] { host.searchInFiles(); });
     }
-    commands.add({.name = "tbFilter", .caption = "Filter", .icon = "format-indent-more", .enabling = Enabling::Pending});
+    commands.add({.name = "tbFilter", .caption = "Filter", .hint = "Apply filter", .icon = "format-indent-more",
+                  .enabling = Enabling::WithDocuments},
+                 [&host] { host.runLineFilter(); });
     commands.add({.name = "actAsciiChart", .caption = "ASCII chart", .icon = "accessories-character-map",
                   .enabling = Enabling::Pending});
     commands.add({.name = "actAbout", .caption = "About Kest-R...", .icon = "help-about"}, [] {

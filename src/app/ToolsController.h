@@ -19,6 +19,9 @@ public:
     // Runs the active document's command of that name (Find, Replace, GotoLine); nothing
     // without a document.
     virtual void runDocumentCommand(const QString& name) = 0;
+    // Search in files and the line filter (the search subsystem's).
+    virtual void searchInFiles() = 0;
+    virtual void runLineFilter() = 0;
 };
 
 class ToolsController : public QObject {

@@ -38,6 +38,7 @@ class OptionsController;
 class PrintController;
 class ProjectController;
 class RConsoleController;
+class SearchController;
 class ToolPanel;
 class ToolsController;
 class ViewController;
@@ -140,6 +141,8 @@ public:
     RConsoleController* rConsole() const { return m_rConsole; }
     // The macro recorder and its Record and Play commands.
     MacroController* macros() const { return m_macro; }
+    // Search in files, its results window in the bottom panel, the line filter.
+    SearchController* searchController() const { return m_search; }
     // The tool-bar band's context menu, with View, Toolbars, R.
     QMenu* createPopupMenu() override;
 
@@ -242,6 +245,7 @@ private:
     PrintController* m_print = nullptr;
     ProjectController* m_project = nullptr;
     DocumentCommands* m_documentCommands = nullptr;
+    SearchController* m_search = nullptr;
 
     QMenu* m_syntaxSetMenu = nullptr;
     QMenu* m_rMenu = nullptr;

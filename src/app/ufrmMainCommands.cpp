@@ -40,6 +40,7 @@ void TfrmKestMain::createCommands()
     connect(this, &TfrmKestMain::activeDocumentChanged, m_project, &ProjectController::activeDocumentChanged);
     connect(this, &TfrmKestMain::projectNodesDropped, m_project, &ProjectController::projectNodesDropped);
     m_documentCommands = new DocumentCommands(*m_commands, this);
+    m_search = new SearchController(*m_hosts, this);
     m_file->addRecentMenu(m_documentCommands->recentFilesMenu());
 }
 
@@ -88,7 +89,8 @@ void TfrmKestMain::createToolBars()
             m_filterBox->setObjectName(slot);
             m_filterBox->setPlaceholderText(tr("Regular expression"));
             m_filterBox->setMaximumWidth(160);
-            m_filterBox->setEnabled(false);
+            m_filterBox->setToolTip(tr("Filter"));
+            connect(m_filterBox, &QLineEdit::returnPressed, this, [this] { m_hosts->runLineFilter(); });
             return m_filterBox;
         });
         return bar;

@@ -30,7 +30,7 @@ private slots:
     void storedEditorOptionsKeepTheForcedBits();
     void outOfRangeValuesLeaveAUsableEditor();
     void floatingRToolbarComesBackOnScreen();
-    void unbuiltCommandsStayDisabledWithADocument();
+    void frameCommandsEnableWithADocument();
     void untitledDocumentUsesGeneralWordCharacters();
 
 private:
@@ -181,13 +181,12 @@ void TestMainSettings::floatingRToolbarComesBackOnScreen()
     QVERIFY2(screen.contains(dock->geometry().topLeft()), qPrintable(QDebug::toString(dock->geometry())));
 }
 
-void TestMainSettings::unbuiltCommandsStayDisabledWithADocument()
+void TestMainSettings::frameCommandsEnableWithADocument()
 {
     TfrmKestMain* main = makeWindow();
     main->newDocument();
-    QVERIFY(main->action("tbReload")->isEnabled());
-    for (const char* name : {"tbFilter"})
-        QVERIFY2(!main->action(name)->isEnabled(), name);
+    for (const char* name : {"tbReload", "tbFilter", "actPrint"})
+        QVERIFY2(main->action(name)->isEnabled(), name);
 }
 
 void TestMainSettings::untitledDocumentUsesGeneralWordCharacters()
