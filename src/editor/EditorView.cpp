@@ -23,6 +23,7 @@
 namespace kest {
 namespace {
 constexpr qint64 LoadChunk = 256 << 10;
+constexpr qint64 LoadHeadroom = 64 << 10;
 // Not NumberMargin and MarkerMargin: inside the view those names are QsciScintilla's margin types.
 constexpr int LineNumberMargin = 0;
 constexpr int BookmarkMargin = 1;
@@ -108,8 +109,10 @@ bool EditorView::loadFile(const QString& path, QString* error)
     SendScintilla(SCI_SETMODEVENTMASK, 0L);
     SendScintilla(SCI_SETUNDOCOLLECTION, 0);
     SendScintilla(SCI_CLEARALL);
+    // Room for the text and for the first edits after it: a buffer exactly the file's size would
+    // be reallocated by the first key, holding the text and its styles twice for a moment.
     if (size > 0)
-        SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(size + 1));
+        SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(size + LoadHeadroom + size / 64));
     QByteArray chunk(LoadChunk, Qt::Uninitialized);
     bool sawCr = false, sawLf = false, ok = true;
     // The text is the file as it was when it opened: what is appended meanwhile stays out.
