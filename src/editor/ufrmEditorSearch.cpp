@@ -145,10 +145,15 @@ void TfrmEditor::ShowSearchDialog(bool replace)
 }
 
 namespace {
-// The view's bytes, read in pieces as a search needs them.
+// The view's bytes as a search needs them, read in place: a find leaves the text as it is, so
+// the pieces stay valid for the search's life.
 DocumentSearch::ByteSource viewBytes(EditorView* view)
 {
-    return [view](qsizetype start, qsizetype length) { return view->textRange(start, start + length); };
+    return [view](qsizetype start, qsizetype length) {
+        const auto* data = reinterpret_cast<const char*>(view->SendScintilla(
+            QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), static_cast<long>(length)));
+        return QByteArray::fromRawData(data, length);
+    };
 }
 } // namespace
 
