@@ -231,6 +231,8 @@ int main(int argc, char** argv)
     while (!(window = findMapped(dpy, DefaultRootWindow(dpy), title))) {
         if (waitpid(pid, nullptr, WNOHANG) == pid || elapsedMs() > timeoutMs) {
             std::fprintf(stderr, "kest-winwatch: no window named \"%s\"\n", title.c_str());
+            if (elapsedMs() > timeoutMs) // still starting: as slow as can be measured
+                std::printf("mapped_ms=timeout usable_ms=timeout peak_kb=%ld\n", statusKb(pid, "VmHWM:"));
             return finish(1);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
