@@ -7,6 +7,7 @@
 //   types into one document of that size instead of 1, 5 and 50 MB)
 #include "app/SettingsStore.h"
 #include "app/ufrmMain.h"
+#include "base/MessageBox.h"
 #include "commands/EditorCommands.h"
 #include "editor/EditorView.h"
 #include "editor/TextSearch.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -58,6 +60,29 @@ QByteArray makeText(int megabytes = 50)
         text += chunk;
     text += "  needle_at_end(1)\n}\n";
     return text;
+}
+
+// Resident memory of this process now, in MB.
+double residentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+// The same work done by a command-line tool over the file, for comparison (-1 when it is missing).
+double toolSeconds(const QString& program, const QStringList& arguments)
+{
+    QProcess tool;
+    tool.setStandardOutputFile(QProcess::nullDevice());
+    return seconds([&] {
+        tool.start(program, arguments);
+        tool.waitForFinished(-1);
+    });
 }
 
 double median(std::vector<double> samples)
@@ -201,6 +226,11 @@ int main(int argc, char** argv)
             file = argv[i];
     }
 
+    // No message box may wait for a click here: each is printed and answered at once.
+    setMessageResponder([](const MessageRequest& request) {
+        std::printf("  (message: %s)\n", qPrintable(displayText(request.text)));
+        return QMessageBox::Ok;
+    });
     TdmSyn syn;
     syn.StartupDone = true;
     SettingsStore store(config.filePath("Kest"));
@@ -224,6 +254,8 @@ int main(int argc, char** argv)
             return 1;
         }
         text = in.readAll();
+        // The rare word the finds look for, once, near the end.
+        text += "\nneedle_at_end(1)\n";
     } else {
         text = makeText();
     }
@@ -277,25 +309,39 @@ int main(int argc, char** argv)
     }
 
     view->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0UL);
+    decoded.reset();
+    QApplication::processEvents();
+    const double before = residentMb();
     doc->SearchText = "needle_at_end";
     report("Find (decode and search the document)", seconds([&] { doc->DoSearchReplace(false, false); }));
+    char memory[96];
+    std::snprintf(memory, sizeof memory, "(resident %.0f MB before, %.0f MB after)", before, residentMb());
+    report("  memory after the first Find", 0, memory);
+    report("  grep -c of the same word", toolSeconds("grep", {"-c", "needle_at_end", path}));
     doc->NextSearchFromCaret = false;
     report("Find again on the unchanged text", seconds([&] { doc->DoSearchReplace(false, false); }));
 
-    // A replace run: "Yes to all" at the first question, then every occurrence.
+    // A replace run of a whole word: "Yes to all" at the first question, then every occurrence.
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [] {
         if (auto* confirm = qobject_cast<TfrmConfirmReplace*>(QApplication::activeModalWidget()))
             confirm->done(TfrmConfirmReplace::ReplaceAll);
     });
     answer.start(1);
-    doc->SearchText = "rnorm";
-    doc->ReplaceText = "runif";
+    view->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0UL);
+    doc->NextSearchFromCaret = false;
+    doc->SearchWholeWords = true;
+    doc->SearchText = "x";
+    doc->ReplaceText = "x1";
     int found = 0;
     const double run = seconds([&] { found = doc->DoSearchReplace(true, false); });
+    const double idle = run + seconds([] { QApplication::processEvents(); });
     char note[64];
     std::snprintf(note, sizeof note, "(%d replacements)", found);
-    report("replace all occurrences of a word", run, note);
+    report("replace all of the whole word x", run, note);
+    report("  until the window is idle", idle);
+    report("  sed of the same", toolSeconds("sed", {"s/\\bx\\b/x1/g", path}));
+    doc->SearchWholeWords = false;
     report("undo the replace run", seconds([&] { doc->command("EditUndo")->trigger(); }));
     report("redo it", seconds([&] { doc->command("actRedo")->trigger(); }));
 

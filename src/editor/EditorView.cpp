@@ -23,6 +23,7 @@
 namespace kest {
 namespace {
 constexpr qint64 LoadChunk = 256 << 10;
+constexpr qint64 LoadHeadroom = 64 << 10;
 // Not NumberMargin and MarkerMargin: inside the view those names are QsciScintilla's margin types.
 constexpr int LineNumberMargin = 0;
 constexpr int BookmarkMargin = 1;
@@ -108,8 +109,10 @@ bool EditorView::loadFile(const QString& path, QString* error)
     SendScintilla(SCI_SETMODEVENTMASK, 0L);
     SendScintilla(SCI_SETUNDOCOLLECTION, 0);
     SendScintilla(SCI_CLEARALL);
+    // Room for the text and for the first edits after it: a buffer exactly the file's size would
+    // be reallocated by the first key, holding the text and its styles twice for a moment.
     if (size > 0)
-        SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(size + 1));
+        SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(size + LoadHeadroom + size / 64));
     QByteArray chunk(LoadChunk, Qt::Uninitialized);
     bool sawCr = false, sawLf = false, ok = true;
     // The text is the file as it was when it opened: what is appended meanwhile stays out.
@@ -255,18 +258,27 @@ void EditorView::setModifiedFlag(bool modified)
         SendScintilla(SCI_MARKERDELETEALL, EditedLineMarker);
 }
 
+void EditorView::keepColumnMark(long changedAt)
+{
+    // A change at or after the mark leaves the text before it, and so its column, as it was.
+    const bool keep = m_columnMark.changeCount == m_changeCount && changedAt >= m_columnMark.pos;
+    ++m_changeCount;
+    if (keep)
+        m_columnMark.changeCount = m_changeCount;
+}
+
 void EditorView::onModified(int position, int type, const char*, int length, int linesAdded, int, int, int, int, int)
 {
     if (m_typedEditOpen && (type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))) {
         // Inside a typed edit only the announcement of a change arrives: count it now, so that
         // nothing cached for the old text is taken for the new one; report it at the end.
-        ++m_changeCount;
+        keepColumnMark(position);
         m_typedChanges.push_back({position, (type & SC_MOD_BEFOREINSERT) ? length : 0, type});
         return;
     }
     if (!(type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)))
         return;
-    ++m_changeCount;
+    keepColumnMark(position);
     if (m_loading)
         return;
     m_modified = true;
@@ -286,7 +298,38 @@ int EditorView::caretColumn() const
     // Past the end of the line (virtual space) the column goes on counting.
     const long main = SendScintilla(SCI_GETMAINSELECTION);
     const long beyond = SendScintilla(SCI_GETSELECTIONNCARETVIRTUALSPACE, main);
-    return static_cast<int>(SendScintilla(SCI_GETCOLUMN, pos) + beyond) + 1;
+    return static_cast<int>(columnAt(pos) + beyond) + 1;
+}
+
+long EditorView::columnAt(long pos) const
+{
+    const long line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos));
+    const int tab = std::max(1, tabWidth());
+    ColumnMark& mark = m_columnMark;
+    const bool known = mark.line == line && mark.changeCount == m_changeCount && mark.tabWidth == tab;
+    long column = -1;
+    if (known && pos >= mark.pos) {
+        // Characters count one each, a tab reaches the next tab stop, as the column walk counts.
+        const QByteArray between = textRange(mark.pos, pos);
+        column = mark.column;
+        long segment = mark.pos;
+        for (qsizetype at = 0;; ++at) {
+            const qsizetype nextTab = between.indexOf('\t', at);
+            const long segmentEnd = nextTab < 0 ? pos : mark.pos + long(nextTab);
+            column += SendScintilla(SCI_COUNTCHARACTERS, static_cast<unsigned long>(segment), segmentEnd);
+            if (nextTab < 0)
+                break;
+            column = (column / tab + 1) * tab;
+            segment = segmentEnd + 1;
+            at = nextTab;
+        }
+    } else if (known && !textRange(pos, mark.pos).contains('\t')) {
+        column = mark.column - SendScintilla(SCI_COUNTCHARACTERS, static_cast<unsigned long>(pos), mark.pos);
+    } else {
+        column = SendScintilla(SCI_GETCOLUMN, static_cast<unsigned long>(pos));
+    }
+    mark = {line, pos, column, tab, m_changeCount};
+    return column;
 }
 
 int EditorView::lineCountForStatus() const

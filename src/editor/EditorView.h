@@ -215,6 +215,20 @@ private:
     std::function<void(int, bool)> m_commandWatcher;
     std::function<void()> m_toolDropHandler;
     quint64 m_changeCount = 0;
+    // The column found at the last caret report: the next report on that line walks from there
+    // instead of from the line's start (a line can be megabytes long). Valid while the text
+    // before it is unchanged.
+    struct ColumnMark {
+        long line = -1;
+        long pos = -1;
+        long column = 0;
+        int tabWidth = 0;
+        quint64 changeCount = 0;
+    };
+    mutable ColumnMark m_columnMark;
+    long columnAt(long pos) const;
+    // Counts a change of the text at changedAt.
+    void keepColumnMark(long changedAt);
     int m_bulkDepth = 0;
     long m_bulkMask = 0;
     bool m_bulkChanged = false;

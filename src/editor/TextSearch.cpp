@@ -46,10 +46,18 @@ bool TextSearch::wordBounded(QStringView text, qsizetype start, qsizetype length
     return end >= text.size() || !isSearchWordChar(text[end]);
 }
 
-TextMatch TextSearch::regexMatchAt(QStringView subject, qsizetype from, bool allowEmpty) const
+TextMatch TextSearch::regexMatchAt(QStringView subject, qsizetype from, bool allowEmpty, bool endContinues) const
 {
+    // A partial match is reported at the first start whose attempt reached the end, before any
+    // complete match further on: exactly the case where more text could change the answer.
+    const auto matchType = endContinues ? QRegularExpression::PartialPreferFirstMatch : QRegularExpression::NormalMatch;
     while (from <= subject.size()) {
-        const QRegularExpressionMatch m = m_regex.match(subject, from);
+        const QRegularExpressionMatch m = m_regex.match(subject, from, matchType);
+        if (m.hasPartialMatch()) {
+            TextMatch incomplete;
+            incomplete.incomplete = true;
+            return incomplete;
+        }
         if (!m.hasMatch())
             return {};
         if (m.capturedLength() > 0 || allowEmpty) {
@@ -63,7 +71,7 @@ TextMatch TextSearch::regexMatchAt(QStringView subject, qsizetype from, bool all
     return {};
 }
 
-TextMatch TextSearch::regexMatchBefore(QStringView subject, qsizetype begin, bool allowEmpty) const
+TextMatch TextSearch::regexMatchBefore(QStringView subject, qsizetype begin, bool allowEmpty, bool endContinues) const
 {
     // Wanted: the occurrence that starts last, overlapping ones included. Trying every start
     // after the first one found costs a whole match each, quadratic in a long run that matches
@@ -74,14 +82,18 @@ TextMatch TextSearch::regexMatchBefore(QStringView subject, qsizetype begin, boo
     const qsizetype end = subject.size();
     for (qsizetype window = 4096;; window *= 2) {
         const qsizetype windowStart = std::max(begin, end - window);
-        TextMatch last = regexMatchAt(subject, windowStart, allowEmpty);
+        TextMatch last = regexMatchAt(subject, windowStart, allowEmpty, endContinues);
+        if (last.incomplete)
+            return last;
         if (!last.found()) {
             if (windowStart == begin)
                 return {};
             continue;
         }
         for (;;) {
-            TextMatch next = regexMatchAt(subject, std::max(last.end(), last.start + 1), allowEmpty);
+            TextMatch next = regexMatchAt(subject, std::max(last.end(), last.start + 1), allowEmpty, endContinues);
+            if (next.incomplete)
+                return next;
             if (!next.found())
                 break;
             last = std::move(next);
@@ -89,7 +101,9 @@ TextMatch TextSearch::regexMatchBefore(QStringView subject, qsizetype begin, boo
         qsizetype high = last.end() - 1; // no occurrence starts after high
         while (last.start < high) {
             const qsizetype middle = last.start + (high - last.start + 1) / 2;
-            TextMatch later = regexMatchAt(subject, middle, allowEmpty);
+            TextMatch later = regexMatchAt(subject, middle, allowEmpty, endContinues);
+            if (later.incomplete)
+                return later;
             if (later.found())
                 last = std::move(later);
             else
@@ -99,7 +113,8 @@ TextMatch TextSearch::regexMatchBefore(QStringView subject, qsizetype begin, boo
     }
 }
 
-TextMatch TextSearch::findForward(QStringView text, qsizetype from, qsizetype end, bool allowEmpty) const
+TextMatch TextSearch::findForward(QStringView text, qsizetype from, qsizetype end, bool allowEmpty,
+                                  bool endContinues) const
 {
     if (!isValid())
         return {};
@@ -108,7 +123,7 @@ TextMatch TextSearch::findForward(QStringView text, qsizetype from, qsizetype en
     if (from > end)
         return {};
     if (m_options.regex)
-        return regexMatchAt(text.first(end), from, allowEmpty);
+        return regexMatchAt(text.first(end), from, allowEmpty, endContinues);
     const QStringView range = text.first(end);
     const Qt::CaseSensitivity cs = m_options.caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
     for (qsizetype at = from; at + m_pattern.size() <= end;) {
@@ -122,7 +137,8 @@ TextMatch TextSearch::findForward(QStringView text, qsizetype from, qsizetype en
     return {};
 }
 
-TextMatch TextSearch::findBackward(QStringView text, qsizetype begin, qsizetype from, bool allowEmpty) const
+TextMatch TextSearch::findBackward(QStringView text, qsizetype begin, qsizetype from, bool allowEmpty,
+                                   bool endContinues) const
 {
     if (!isValid())
         return {};
@@ -131,7 +147,7 @@ TextMatch TextSearch::findBackward(QStringView text, qsizetype begin, qsizetype 
     if (begin > from)
         return {};
     if (m_options.regex)
-        return regexMatchBefore(text.first(from), begin, allowEmpty);
+        return regexMatchBefore(text.first(from), begin, allowEmpty, endContinues);
     const QStringView range = text.first(from);
     const Qt::CaseSensitivity cs = m_options.caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
     for (qsizetype at = from - m_pattern.size(); at >= begin;) {

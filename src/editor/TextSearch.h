@@ -29,6 +29,9 @@ struct TextMatch {
     qsizetype start = -1;
     qsizetype length = 0;
     QList<TextSpan> groups;
+    // Searched with the text going on past its end, the answer depends on what follows (a
+    // regular expression reached the end): search again with more text.
+    bool incomplete = false;
     bool found() const { return start >= 0; }
     qsizetype end() const { return start + length; }
 };
@@ -44,20 +47,25 @@ public:
 
     // The first occurrence that starts at or after from and ends at or before end. Occurrences of
     // no length (a regular expression such as "^") are found only when allowEmpty is set.
-    TextMatch findForward(QStringView text, qsizetype from, qsizetype end, bool allowEmpty = false) const;
+    // endContinues: the range is a piece of a longer text that goes on after end, so a regular
+    // expression that reaches end gives an incomplete answer instead of a match or none.
+    TextMatch findForward(QStringView text, qsizetype from, qsizetype end, bool allowEmpty = false,
+                          bool endContinues = false) const;
     // The occurrence that starts last, at or after begin, and ends at or before from.
-    TextMatch findBackward(QStringView text, qsizetype begin, qsizetype from, bool allowEmpty = false) const;
+    TextMatch findBackward(QStringView text, qsizetype begin, qsizetype from, bool allowEmpty = false,
+                           bool endContinues = false) const;
 
     // The text that replaces an occurrence found in text: for the plain engine replaceText
     // itself; for the regular-expression engine replaceText with its group references
     // (expandReplacement) replaced by the groups.
     QString replacementFor(QStringView text, const TextMatch& match, const QString& replaceText) const;
     bool usesGroups() const { return m_options.regex; }
+    const QString& pattern() const { return m_pattern; }
 
 private:
     bool wordBounded(QStringView text, qsizetype start, qsizetype length) const;
-    TextMatch regexMatchAt(QStringView text, qsizetype from, bool allowEmpty) const;
-    TextMatch regexMatchBefore(QStringView subject, qsizetype begin, bool allowEmpty) const;
+    TextMatch regexMatchAt(QStringView text, qsizetype from, bool allowEmpty, bool endContinues) const;
+    TextMatch regexMatchBefore(QStringView subject, qsizetype begin, bool allowEmpty, bool endContinues) const;
 
     QString m_pattern;
     SearchOptions m_options;

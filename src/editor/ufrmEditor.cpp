@@ -356,7 +356,6 @@ void TfrmEditor::onViewChanged(EditorView* view)
 {
     m_host.UpdateCaretStatus(view);
     setCommandEnabled("actRedo", m_view->isRedoAvailable());
-    m_searchCache.reset();
     // Both views of a split show one document and both report its changes; the one being
     // typed in has the focus.
     if (m_view2 && view->hasFocus())

@@ -178,9 +178,8 @@ private:
     bool readOnlyGuard(const QString& commandName);
     enum class CommentKind { Comment, UncommentAll, UncommentFirst };
     void commentCommand(CommentKind kind, const QString& commandName);
-    const Utf8Text& searchTextOf(EditorView* view);
-    int replaceRun(EditorView* view, const TextSearch& engine, const Utf8Text& text, qsizetype begin,
-                   qsizetype end, qsizetype from, bool backwards);
+    int replaceRun(EditorView* view, const TextSearch& engine, qsizetype begin, qsizetype end, qsizetype from,
+                   bool backwards);
     int confirmReplacement(EditorView* view, long start);
     void updateSplitCommands();
     void createSecondView(SplitKind kind);
@@ -203,9 +202,6 @@ private:
     // release that went to a dialog leaves nothing behind.
     int m_ctrlChordKey = 0;
 
-    std::optional<Utf8Text> m_searchCache;         // decoded text of the last search
-    const EditorView* m_searchCacheView = nullptr;
-    quint64 m_searchCacheCount = 0;
     bool m_splitHorizontal = false;
     bool m_splitVertical = false;
     ::QSplitter* m_splitter = nullptr;

@@ -5,6 +5,7 @@
 #include "base/SearchSettings.h"
 #include "commands/CommandRegistry.h"
 #include "editor/DocumentHost.h"
+#include "editor/DocumentSearch.h"
 #include "editor/TextSearch.h"
 #include "editor/ufrmConfirmReplace.h"
 #include "editor/ufrmGotoBox.h"
@@ -143,16 +144,18 @@ void TfrmEditor::ShowSearchDialog(bool replace)
     m_host.setSearchOptions(shared);
 }
 
-const Utf8Text& TfrmEditor::searchTextOf(EditorView* view)
+namespace {
+// The view's bytes as a search needs them, read in place: a find leaves the text as it is, so
+// the pieces stay valid for the search's life.
+DocumentSearch::ByteSource viewBytes(EditorView* view)
 {
-    // Find again on an unchanged text reuses the decoded text.
-    if (!m_searchCache || m_searchCacheView != view || m_searchCacheCount != view->changeCount()) {
-        m_searchCache.emplace(view->bytes());
-        m_searchCacheView = view;
-        m_searchCacheCount = view->changeCount();
-    }
-    return *m_searchCache;
+    return [view](qsizetype start, qsizetype length) {
+        const auto* data = reinterpret_cast<const char*>(view->SendScintilla(
+            QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), static_cast<long>(length)));
+        return QByteArray::fromRawData(data, length);
+    };
 }
+} // namespace
 
 int TfrmEditor::DoSearchReplace(bool replace, bool backwards)
 {
@@ -163,34 +166,31 @@ int TfrmEditor::DoSearchReplace(bool replace, bool backwards)
             ShowMessageBox(engine.errorString(), MessageKind::Error);
         return 0;
     }
-    // A copy (its text is shared, not duplicated): a replacement empties the window's cache.
-    const Utf8Text text = searchTextOf(view);
     const long selStart = view->selectionStart(), selEnd = view->selectionEnd();
 
     // The scope: the selection when asked for and there is one, else the whole text; the start:
     // the scope's edge for a whole-text search, else the caret side of the selection.
-    qsizetype begin = 0, end = text.text().size();
+    qsizetype begin = 0, end = view->SendScintilla(QsciScintillaBase::SCI_GETTEXTLENGTH);
     const bool inSelection = SearchSelectionOnly && selStart != selEnd;
     if (inSelection) {
-        begin = text.unitOf(selStart);
-        end = text.unitOf(selEnd);
+        begin = selStart;
+        end = selEnd;
     }
     qsizetype from;
     if (!NextSearchFromCaret || inSelection)
         from = backwards ? end : begin;
     else
-        from = std::clamp(text.unitOf(backwards ? selStart : selEnd), begin, end);
+        from = std::clamp<qsizetype>(backwards ? selStart : selEnd, begin, end);
 
     int found = 0;
     if (replace) {
-        found = replaceRun(view, engine, text, begin, end, from, backwards);
+        found = replaceRun(view, engine, begin, end, from, backwards);
     } else {
-        const TextMatch match = backwards ? engine.findBackward(text.text(), begin, from)
-                                          : engine.findForward(text.text(), from, end);
+        DocumentSearch search(engine, view->SendScintilla(QsciScintillaBase::SCI_GETTEXTLENGTH), viewBytes(view));
+        const ByteMatch match = backwards ? search.findBackward(begin, from) : search.findForward(from, end);
         if (match.found()) {
             found = 1;
-            const long start = text.byteOf(match.start), stop = text.byteOf(match.end());
-            view->selectRange(backwards ? stop : start, backwards ? start : stop);
+            view->selectRange(backwards ? match.end() : match.start, backwards ? match.start : match.end());
         }
     }
     if (found == 0) {
@@ -207,7 +207,7 @@ int TfrmEditor::DoSearchReplace(bool replace, bool backwards)
 namespace {
 // The bytes that replace an occurrence. Group references take the original bytes, so bytes that
 // are no UTF-8 stay as they were.
-QByteArray replacementBytes(const TextSearch& engine, const Utf8Text& decoded, const TextMatch& match,
+QByteArray replacementBytes(const TextSearch& engine, const QByteArray& original, const ByteMatch& match,
                             const QString& replaceText)
 {
     if (!engine.usesGroups())
@@ -216,37 +216,37 @@ QByteArray replacementBytes(const TextSearch& engine, const Utf8Text& decoded, c
     expandReplacement(
         replaceText, match.groups.size(), [&](QStringView part) { replacement += encodeText(part); },
         [&](qsizetype n) {
-            const TextSpan span = match.groups[n];
-            if (span.start < 0)
-                return;
-            const long b = decoded.byteOf(span.start);
-            replacement += decoded.bytes().mid(b, decoded.byteOf(span.start + span.length) - b);
+            const ByteSpan span = match.groups[n];
+            if (span.start >= 0)
+                replacement += original.mid(span.start, span.length);
         });
     return replacement;
 }
 } // namespace
 
-int TfrmEditor::replaceRun(EditorView* view, const TextSearch& engine, const Utf8Text& decoded, qsizetype begin,
-                           qsizetype end, qsizetype from, bool backwards)
+int TfrmEditor::replaceRun(EditorView* view, const TextSearch& engine, qsizetype begin, qsizetype end,
+                           qsizetype from, bool backwards)
 {
-    const QString& text = decoded.text();
+    // Occurrences are found in the text as it was (its bytes, not a decoded copy); a forward run
+    // shifts the later ones by what the replacements before them added. The run is one undo step.
+    const QByteArray original = view->bytes();
+    DocumentSearch search(engine, original.size(), [&original](qsizetype start, qsizetype length) {
+        return QByteArray::fromRawData(original.constData() + start, length);
+    });
     const bool sameText = SearchText == ReplaceText;
     const bool writable = !view->isReadOnly();
     int found = 0;
     long lastPos = -1;
-    // Occurrences are found in the text as it was; a forward run shifts the later ones by what
-    // the replacements before them added. The run is one undo step.
     auto run = [&] {
         long delta = 0;
         bool all = false, replaced = false;
         view->SendScintilla(QsciScintillaBase::SCI_BEGINUNDOACTION);
         for (qsizetype at = from;;) {
-            const TextMatch match =
-                backwards ? engine.findBackward(text, begin, at, true) : engine.findForward(text, at, end, true);
+            const ByteMatch match = backwards ? search.findBackward(begin, at, true) : search.findForward(at, end, true);
             if (!match.found())
                 break;
             ++found;
-            const long start = decoded.byteOf(match.start) + delta, stop = decoded.byteOf(match.end()) + delta;
+            const long start = match.start + delta, stop = match.end() + delta;
             int answer = sameText ? TfrmConfirmReplace::Skip : TfrmConfirmReplace::Replace;
             if (!sameText && !all && writable) {
                 view->selectRange(start, stop);
@@ -256,7 +256,7 @@ int TfrmEditor::replaceRun(EditorView* view, const TextSearch& engine, const Utf
                 break;
             all = all || answer == TfrmConfirmReplace::ReplaceAll;
             if (answer != TfrmConfirmReplace::Skip && writable) {
-                const QByteArray replacement = replacementBytes(engine, decoded, match, ReplaceText);
+                const QByteArray replacement = replacementBytes(engine, original, match, ReplaceText);
                 view->replaceRange(start, stop, replacement);
                 replaced = true;
                 lastPos = start + replacement.size();
@@ -266,8 +266,8 @@ int TfrmEditor::replaceRun(EditorView* view, const TextSearch& engine, const Utf
                 lastPos = backwards ? start : stop;
             }
             // An occurrence of no length (such as "^") must not be found again.
-            at = backwards ? (match.length > 0 ? match.start : match.start - 1)
-                           : (match.length > 0 ? match.end() : match.end() + 1);
+            at = backwards ? (match.length > 0 ? match.start : search.previousCharacter(match.start))
+                           : (match.length > 0 ? match.end() : search.nextCharacter(match.end()));
             if (at < begin || at > end)
                 break;
         }

@@ -21,6 +21,7 @@ private slots:
     void newLinesFollowTheFile_data();
     void newLinesFollowTheFile();
     void caretAndGoTo();
+    void caretColumnFollowsMovesAndEdits();
     void statusLineCount_data();
     void statusLineCount();
     void loadIntoReadOnlyViewAndFailedRead();
@@ -101,6 +102,52 @@ void TestEditorView::caretAndGoTo()
     QCOMPARE(view.caretLine(), 4);
     view.goToLineColumn(3, 500);
     QCOMPARE(view.caretColumn(), 11);
+}
+
+void TestEditorView::caretColumnFollowsMovesAndEdits()
+{
+    // The column is carried from one report to the next on a line: after every move and edit it
+    // must be the column the whole line's walk gives (tabs, multi-byte and malformed bytes).
+    EditorView view;
+    view.setBytes("ab\tc\xc3\xa9d\t\xe6\x97\xa5\xff\xc3(e\tf\xf0\x9f\x98\x80g\nsecond\tline\n");
+    view.setTabWidth(4);
+    auto check = [&](const char* step) {
+        const long pos = view.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+        const long whole = view.SendScintilla(QsciScintillaBase::SCI_GETCOLUMN, static_cast<unsigned long>(pos));
+        const long beyond = view.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONNCARETVIRTUALSPACE, 0UL);
+        QVERIFY2(view.caretColumn() == whole + beyond + 1, step);
+    };
+    const long lineEnd = view.SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, 0UL);
+    for (long pos = 0; pos <= lineEnd; pos = view.SendScintilla(QsciScintillaBase::SCI_POSITIONAFTER, pos)) {
+        view.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(pos));
+        check("moving right");
+        if (pos == lineEnd)
+            break;
+    }
+    for (long pos = lineEnd; pos > 0;) {
+        pos = view.SendScintilla(QsciScintillaBase::SCI_POSITIONBEFORE, pos);
+        view.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(pos));
+        check("moving left");
+    }
+    view.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(lineEnd));
+    check("at the end");
+    view.runEditorCommand(EditorCommand::Tab);
+    check("a tab typed at the end");
+    view.runEditorCommand(EditorCommand::Left);
+    check("Left over it");
+    view.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 1UL, "\t\t");
+    check("tabs inserted before the caret");
+    view.SendScintilla(QsciScintillaBase::SCI_DELETERANGE, 0UL, 3L);
+    check("text deleted before the caret");
+    view.setTabWidth(8);
+    check("another tab width");
+    view.runEditorCommand(EditorCommand::Down);
+    check("the next line");
+    view.runEditorCommand(EditorCommand::LineEnd);
+    check("its end");
+    view.SendScintilla(QsciScintillaBase::SCI_SETTEXT, 0UL, "x\ty\tz");
+    view.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 5UL);
+    check("new text");
 }
 
 void TestEditorView::statusLineCount_data()
