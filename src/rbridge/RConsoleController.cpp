@@ -19,6 +19,7 @@
 #include "rbridge/ufrmHotKeys.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
 #include <QTimer>
@@ -49,6 +50,8 @@ const CommandInfo kCommands[] = {
      RIcon::SendSelection, Group::Document, false},
     {RCommand::SendAll, "menSendToRAll", "All", "TBRSendAll", "Send all", RIcon::SendAll, Group::Document, true},
     {RCommand::SendLine, "menSendToRLine", "Line", "TBRSendLine", "Send line", RIcon::SendLine, Group::Document, false},
+    {RCommand::SendStatement, "menSendToRStatement", "S&tatement", "TBRSendStatement", "Send statement",
+     RIcon::SendStatement, Group::Document, false},
     {RCommand::SendLinesToEndPage, "menSendToRLinesToEndPage", "Lines to end page", "TBRSendLineToEndPage",
      "Send lines to end page", RIcon::SendLinesToEndPage, Group::Document, true},
     {RCommand::CurrentLineToTop, "menREditorCurrentLineToTop", "Editor: current line to top", "TBRCurrentLineToTop",
@@ -131,6 +134,7 @@ RConsoleController::RConsoleController(RConsoleHost& host, std::unique_ptr<platf
     // Consoles on a real display fetch pasted text from us: wait for them where they are slow.
     if (m_desktop->backendName() == QLatin1String("x11"))
         m_session.setPasteFetchTimeout(kPasteFetchTimeoutMs);
+    m_session.setReport([this](const QString& text) { m_host.setStatusText(StatusPanel::TipDetail, text); });
     createActions();
     createMenus();
     createToolBar();
@@ -191,6 +195,8 @@ void RConsoleController::createActions()
         m_menuActions[static_cast<int>(info.command)] = item;
         m_toolBarActions[static_cast<int>(info.command)] = button;
     }
+    // The editor binds no Ctrl+Enter: R users run the statement at the caret with it.
+    menuAction(RCommand::SendStatement)->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
     m_initiate = newAction("menInitiateR", QStringLiteral("Initiate preferred Rgui"));
     connect(m_initiate, &QAction::triggered, this, &RConsoleController::InitiatePreferredRgui);
     m_close = newAction("menCloseR", QStringLiteral("Close preferred Rgui"));
@@ -235,6 +241,7 @@ void RConsoleController::createMenus()
         m_sendToR->addAction(menuAction(command));
     m_sendToR->addSeparator();
     m_sendToR->addAction(menuAction(RCommand::SendLine));
+    m_sendToR->addAction(menuAction(RCommand::SendStatement));
     m_sendToR->addAction(menuAction(RCommand::SendLinesToEndPage));
     m_sendToR->addSeparator();
     m_sendToR->addAction(menuAction(RCommand::SendCursorToEndLine));
@@ -459,6 +466,7 @@ void RConsoleController::run(RCommand command)
     case RCommand::SendSelection: withDocument(&RConsoleSession::SendSelection); break;
     case RCommand::SendAll: withDocument(&RConsoleSession::SendAll); break;
     case RCommand::SendLine: withDocument(&RConsoleSession::SendLine); break;
+    case RCommand::SendStatement: withDocument(&RConsoleSession::SendStatement); break;
     case RCommand::SendLinesToEndPage: withDocument(&RConsoleSession::SendLinesToEndPage); break;
     case RCommand::SendCursorToEndLine: withDocument(&RConsoleSession::SendCursorToEndLine); break;
     case RCommand::SendCursorToBeginningLine: withDocument(&RConsoleSession::SendCursorToBeginningLine); break;

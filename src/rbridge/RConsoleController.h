@@ -27,7 +27,7 @@ enum class RCommand {
     SendFile, SendSelection, SendAll, SendLine, SendLinesToEndPage, SendCursorToEndLine,
     SendCursorToBeginningLine, CurrentLineToTop, PrintVariableContent, ListVariableNames,
     ListAllObjects, RemoveAllObjects, ClearConsole, CloseAllGraphicDevices, ClearAll, Escape,
-    HelpSelectedWord, Help,
+    HelpSelectedWord, Help, SendStatement,
 };
 
 class RConsoleController : public QObject {

@@ -9,10 +9,13 @@
 #include "rbridge/KeyScriptText.h"
 #include "rbridge/RConsoleTitles.h"
 #include "rbridge/RDocument.h"
+#include "rbridge/RSourceFile.h"
 #include "rbridge/RViewText.h"
+#include "rlang/RStatements.h"
 
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 
 namespace kest {
@@ -61,11 +64,54 @@ bool RConsoleSession::isSplus() const
 
 void RConsoleSession::sendKeys(const QString& script)
 {
+    if (m_givenUp)
+        return;
+    // A late activation grant for this program can take the focus back between two scripts.
+    if (!m_desktop.hasKeyboardFocus(m_handle)) {
+        m_givenUp = true;
+        report(QString::fromLatin1(FocusLostMessage));
+        return;
+    }
     KeyPlayer(m_desktop).SendKeys(script, true);
+}
+
+void RConsoleSession::report(const QString& text) const
+{
+    if (m_report)
+        m_report(text);
+}
+
+bool RConsoleSession::sentAsFile(const QString& block)
+{
+    const SourceFileReason reason = sourceFileReason(block);
+    if (reason == SourceFileReason::None)
+        return false;
+    QString error;
+    const QString path = writeSourceFile(block, &error);
+    if (path.isEmpty()) {
+        report(QStringLiteral("The block could not be written to a file for R: ") + error);
+        return true;
+    }
+    SuspendCapsLock();
+    if (FocusConsole()) {
+        sendKeys(QStringLiteral("^u"));
+        sendKeys(keyScriptForText(sourceFileCall(path)));
+        sendKeys(QStringLiteral("{ENTER}"));
+    } else {
+        m_givenUp = true;
+    }
+    RestoreCapsLock();
+    if (m_givenUp)
+        QFile::remove(path); // R never got the call that removes it
+    else
+        report(sentAsFileMessage(reason));
+    return true;
 }
 
 void RConsoleSession::pause(int ms)
 {
+    if (m_givenUp) // nothing more goes to the console, so nothing has to wait for it
+        return;
     m_wait(ms);
 }
 
@@ -80,7 +126,7 @@ void RConsoleSession::waitForPasteFetch(bool offered)
 {
     // The console asks this program for the text after the key, in its own time: one that has
     // not fetched it yet would paste what the restore puts back, after the Enter that follows.
-    if (offered && m_pasteFetchTimeoutMs > 0 && !m_clipboard.pasteFetched())
+    if (offered && !m_givenUp && m_pasteFetchTimeoutMs > 0 && !m_clipboard.pasteFetched())
         platform::waitWithoutInput([this] { return m_clipboard.pasteFetched(); }, m_pasteFetchTimeoutMs);
 }
 
@@ -133,6 +179,7 @@ void RConsoleSession::RestoreCapsLock()
 
 bool RConsoleSession::FocusConsole()
 {
+    m_givenUp = false;
     if (!KeyPlayer(m_desktop).ActivateWindow(m_handle))
         return false;
     if (isMdiConsole(m_title)) {
@@ -156,6 +203,10 @@ RConsoleSession::Selection RConsoleSession::selectionOf(const EditorView& view)
 bool RConsoleSession::pasteAndRun(EditorView& view, Selection before, int corvantaPauseMs, int otherPauseMs,
                                   PauseAt pauseAt)
 {
+    if (sentAsFile(QGuiApplication::clipboard()->text())) {
+        m_clipboard.RestoreClipboard();
+        return !m_givenUp;
+    }
     if (!FocusConsole()) {
         m_clipboard.RestoreClipboard();
         view.SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(before.anchor), before.caret);
@@ -174,7 +225,7 @@ bool RConsoleSession::pasteAndRun(EditorView& view, Selection before, int corvan
         pause(pauseMs);
     }
     m_clipboard.RestoreClipboard();
-    return true;
+    return !m_givenUp;
 }
 
 // Send to R.
@@ -233,6 +284,12 @@ void RConsoleSession::SendLine(RDocument& document)
         putCaretAtLineStart(*view, line + 1);
         return;
     }
+    if (sentAsFile(text)) {
+        m_clipboard.RestoreClipboard();
+        if (!m_givenUp)
+            putCaretAtLineStart(*view, line + 1);
+        return;
+    }
     if (!FocusConsole()) {
         m_clipboard.RestoreClipboard();
         return;
@@ -284,6 +341,27 @@ void RConsoleSession::SendCursorToEndLine(RDocument& document)
 void RConsoleSession::SendCursorToBeginningLine(RDocument& document)
 {
     sendCursorPart(document, false);
+}
+
+void RConsoleSession::SendStatement(RDocument& document)
+{
+    EditorView* view = document.synEditor();
+    if (!m_handle || !view)
+        return;
+    const QByteArray text = viewBytes(*view);
+    const auto block = statementBlockAt(findRStatements(std::string_view(text.constData(), std::size_t(text.size()))),
+                                        caretLineNumber(*view));
+    if (!block)
+        return;
+    if (!block->complete) {
+        report(QString::fromLatin1(IncompleteStatementMessage));
+        return;
+    }
+    m_clipboard.SaveClipboard();
+    const Selection before = selectionOf(*view);
+    QGuiApplication::clipboard()->setText(linesText(*view, block->firstLine, block->lastLine));
+    if (pasteAndRun(*view, before, 200, 100))
+        putCaretAtLineStart(*view, block->nextLine);
 }
 
 void RConsoleSession::CurrentLineToTop(RDocument& document)

@@ -39,6 +39,10 @@ public:
     void SendLinesToEndPage(RDocument& document);
     void SendCursorToEndLine(RDocument& document);
     void SendCursorToBeginningLine(RDocument& document);
+    // The whole top-level statement at the caret (or the next one below a blank or comment
+    // line), as one block; the caret then goes to the next statement. An incomplete statement
+    // is not sent: the report says so and the caret stays.
+    void SendStatement(RDocument& document);
     // Scrolls the caret's line to the top of the primary view (while a console is found); sends nothing.
     void CurrentLineToTop(RDocument& document);
 
@@ -62,6 +66,12 @@ public:
     bool FocusConsole();
     QString SelectedWord(RDocument& document) const;
 
+    // Where the commands send what the status bar should say.
+    using Report = std::function<void(const QString&)>;
+    void setReport(Report report) { m_report = std::move(report); }
+    // True when the current command stopped typing because the console lost the focus.
+    bool gaveUp() const { return m_givenUp; }
+
     ClipboardKeeper& clipboard() { return m_clipboard; }
     // How long a paste may wait, beyond its pause, for the console to fetch the pasted text
     // before Enter and the clipboard's restore follow (0, the default: not at all, for a
@@ -80,7 +90,14 @@ public:
 
 private:
     enum class Paste { Selection, All, LineEnd, LineStart };
+    // Plays a script into the console, first checking that the console still holds the focus:
+    // when it does not (another window took it back), this and every later script of the
+    // command are given up, and the report says so.
     void sendKeys(const QString& script);
+    void report(const QString& text) const;
+    // A block too long for the console's line: written to a file that R sources; true when the
+    // block went (or could not go) that way, false when it can be pasted.
+    bool sentAsFile(const QString& block);
     void pause(int ms);
     // Ctrl+V with the clipboard's text offered so that its fetch is seen; false when there was
     // no text to offer.
@@ -110,8 +127,12 @@ private:
     QString m_title;
     ClipboardKeeper m_clipboard;
     int m_pasteFetchTimeoutMs = 0;
+    Report m_report;
+    bool m_givenUp = false;
 };
 
 inline constexpr const char* NoValidWordMessage = "No valid word selected from the file!";
+inline constexpr const char* IncompleteStatementMessage = "Incomplete statement";
+inline constexpr const char* FocusLostMessage = "The R console lost the keyboard focus: the send was given up";
 
 } // namespace kest

@@ -101,6 +101,11 @@ Drawing drawingFor(RIcon icon)
     case RIcon::SendSelection: return [](QPainter& p) { page(p, 1, 2); arrow(p, {7, 11}, {13.5, 11}); };
     case RIcon::SendAll: return [](QPainter& p) { page(p, 0, 4); arrow(p, {7, 11}, {13.5, 11}); };
     case RIcon::SendLine: return [](QPainter& p) { page(p, 2, 2); arrow(p, {7, 11}, {13.5, 11}); };
+    case RIcon::SendStatement:
+        return [](QPainter& p) {
+            text(p, QRectF(0, 0, 10, 10), QStringLiteral("{}"), kBlue, 8.5);
+            arrow(p, {7, 11}, {13.5, 11});
+        };
     case RIcon::SendLinesToEndPage: return [](QPainter& p) { page(p, 2, 4); arrow(p, {13, 2}, {13, 12}); };
     case RIcon::CurrentLineToTop: return [](QPainter& p) { page(p, 0, 0); arrow(p, {13, 13}, {13, 3}); };
     case RIcon::SendCursorToEndLine:

@@ -69,6 +69,19 @@ QString caretLineText(const QsciScintilla& view)
     return text;
 }
 
+QByteArray viewBytes(const QsciScintilla& view)
+{
+    return bytesOf(view, 0, send(view, Sci::SCI_GETLENGTH));
+}
+
+QString linesText(const QsciScintilla& view, int first, int last)
+{
+    const long lastLine = std::max(0L, send(view, Sci::SCI_GETLINECOUNT) - 1);
+    const long start = send(view, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(std::clamp(long(first), 0L, lastLine)));
+    const long end = send(view, Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(std::clamp(long(last), 0L, lastLine)));
+    return QString::fromUtf8(bytesOf(view, start, end));
+}
+
 void putCaretAtLineStart(QsciScintilla& view, int line)
 {
     // A line past the last one is the last line, as the caret cannot go further down.

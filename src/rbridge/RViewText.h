@@ -2,6 +2,7 @@
 // the caret and the view, and the word at the caret.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class QsciScintilla;
@@ -20,6 +21,12 @@ void copyAll(QsciScintilla& view);
 // The caret's line as the line mode copies it, with its line break; a last line without one
 // gets the line break the document uses, so the console runs it. Empty for an empty last line.
 QString caretLineText(const QsciScintilla& view);
+
+// The whole text as the view holds it (UTF-8).
+QByteArray viewBytes(const QsciScintilla& view);
+
+// Lines first to last (0-based, clamped) without the last one's line break.
+QString linesText(const QsciScintilla& view, int first, int last);
 
 // 0-based caret line; moves the caret to the start of `line`, clamped, with no selection.
 int caretLineNumber(const QsciScintilla& view);

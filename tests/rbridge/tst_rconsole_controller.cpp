@@ -116,7 +116,7 @@ void TestRConsoleController::menuAndToolBarLayout()
              (QStringList{"menInitiateR", "menCloseR"}));
     QCOMPARE(namesOf(m_host->frame.findChild<QMenu*>("menSendToR")->actions()),
              (QStringList{"menSendToRFile", "menSendToRSelection", "menSendToRAll", "-", "menSendToRLine",
-                          "menSendToRLinesToEndPage", "-", "menSendToRCursorToEndLine",
+                          "menSendToRStatement", "menSendToRLinesToEndPage", "-", "menSendToRCursorToEndLine",
                           "menSendToRCursorToBegginingLine"}));
     QCOMPARE(namesOf(m_host->frame.findChild<QMenu*>("menControllingR")->actions()),
              (QStringList{"menRRPrintVariableContent", "menRRListVariableNames", "-", "menRListAllObjects",
@@ -126,7 +126,7 @@ void TestRConsoleController::menuAndToolBarLayout()
     QVERIFY(bar);
     QCOMPARE(bar->windowTitle(), QStringLiteral("R toolbar"));
     QCOMPARE(namesOf(bar->actions()),
-             (QStringList{"TBRSendFile", "TBRSendSelection", "TBRSendAll", "-", "TBRSendLine", "TBRSendLineToEndPage",
+             (QStringList{"TBRSendFile", "TBRSendSelection", "TBRSendAll", "-", "TBRSendLine", "TBRSendStatement", "TBRSendLineToEndPage",
                           "-", "TBRCurrentLineToTop", "-", "TBRSendCursorToEndLine", "TBRSendCursorToBeginningLine",
                           "-", "TBRRPrintVariableContent", "TBRRListVariableNames", "-", "TBRListAllObjects",
                           "TBRRemoveAllObjects", "-", "TBRClearConsole", "TBRCloseAllGraphics", "TBRClearAll", "-",
