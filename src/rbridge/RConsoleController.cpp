@@ -377,21 +377,34 @@ void RConsoleController::timerRisRunningTick()
     if (m_busy)
         return;
     m_timerRisRunning->setProperty("kestTicked", true);
-    const bool found = m_detector.FindRConsole();
-    m_session.setConsole(m_detector.RWindowHandle, m_detector.RWindowTitle);
-    applyStates(found);
+    applyStates(findConsole());
 }
 
 void RConsoleController::timerKestToRTick()
 {
     if (m_busy)
         return;
-    const bool found = m_detector.FindRConsole();
-    m_session.setConsole(m_detector.RWindowHandle, m_detector.RWindowTitle);
-    if (!found)
+    if (!findConsole())
         return;
     RDocument* document = m_host.activeRDocument();
     ActiveFileHasName = document && document->DocumentName().left(2) != QLatin1String("Un");
+}
+
+bool RConsoleController::findConsole()
+{
+    if (!m_tmuxLooked.isValid() || m_tmuxLooked.elapsed() >= 100) {
+        m_tmuxRunning = m_tmux.running();
+        m_tmuxLooked.start();
+    }
+    if (m_tmuxRunning) {
+        m_session.setTmux(&m_tmux);
+        m_session.setConsole(0, QStringLiteral("R Console"));
+        return true;
+    }
+    m_session.setTmux(nullptr);
+    const bool found = m_detector.FindRConsole();
+    m_session.setConsole(m_detector.RWindowHandle, m_detector.RWindowTitle);
+    return found;
 }
 
 void RConsoleController::applyStates(bool consoleFound)
@@ -399,7 +412,7 @@ void RConsoleController::applyStates(bool consoleFound)
     const AppSettings& app = m_host.appSettings();
     RConsoleFacts facts;
     facts.consoleFound = consoleFound;
-    facts.consoleTitle = m_detector.RWindowTitle;
+    facts.consoleTitle = m_session.RWindowTitle();
     facts.documentOpen = m_host.documentCount() > 0;
     facts.activeFileHasName = ActiveFileHasName;
     facts.resourcesVisible = app.RResourcesVisible;
@@ -501,7 +514,9 @@ void RConsoleController::InitiatePreferredRgui()
 
 void RConsoleController::ClosePreferredRgui()
 {
-    if (m_detector.RWindowHandle)
+    if (m_session.tmux())
+        m_tmux.kill();
+    else if (m_detector.RWindowHandle)
         m_desktop->closeWindow(m_detector.RWindowHandle);
 }
 

@@ -5,6 +5,9 @@
 #include "platform/desktop.h"
 #include "rbridge/RConsoleDetector.h"
 #include "rbridge/RConsoleSession.h"
+#include "rbridge/TmuxConsole.h"
+
+#include <QElapsedTimer>
 
 #include <QList>
 #include <QObject>
@@ -71,6 +74,7 @@ public:
     platform::GlobalHotkeys& hotkeys() const { return *m_hotkeys; }
     RConsoleDetector& detector() { return m_detector; }
     RConsoleSession& session() { return m_session; }
+    TmuxConsole& tmuxConsole() { return m_tmux; }
     TfrmHotKeys* hotKeyWindow() const { return m_hotKeyWindow.get(); }
     RToolBarDock* toolBarDock() const { return m_dock; }
     QTimer* timerRisRunning() const { return m_timerRisRunning; }
@@ -88,6 +92,8 @@ private:
     void createToolBar();
     QAction* newAction(const QString& name, const QString& text);
     void applyStates(bool consoleFound);
+    // The tmux console when its session runs, else the window found by title; tells the session.
+    bool findConsole();
     void setToolbarChecks(bool on);
     void onHotKeyPressed(int virtualKey, unsigned modifiers);
     void runHotKey(int virtualKey, unsigned modifiers);
@@ -99,6 +105,9 @@ private:
     std::unique_ptr<platform::GlobalHotkeys> m_hotkeys;
     RConsoleDetector m_detector;
     RConsoleSession m_session;
+    TmuxConsole m_tmux;
+    QElapsedTimer m_tmuxLooked; // both timers tick together: one look serves them
+    bool m_tmuxRunning = false;
     std::unique_ptr<TfrmHotKeys> m_hotKeyWindow;
     QTimer* m_timerRisRunning = nullptr;
     QTimer* m_timerKestToR = nullptr;

@@ -30,12 +30,12 @@ bool clipboardHoldsText()
 
 // A word typed as R code: control characters would be keys to the console (a tab asks for
 // completions), and as code a blank means the same.
-QString asTypedCode(QString word)
+QString asCode(QString word)
 {
     for (QChar& c : word)
         if (c.unicode() < 0x20)
             c = QLatin1Char(' ');
-    return keyScriptForText(word);
+    return word;
 }
 
 } // namespace
@@ -75,6 +75,30 @@ void RConsoleSession::sendKeys(const QString& script)
     KeyPlayer(m_desktop).SendKeys(script, true);
 }
 
+void RConsoleSession::clearLine()
+{
+    if (m_tmux)
+        m_tmux->sendKeys({QStringLiteral("C-u")});
+    else
+        sendKeys(QStringLiteral("^u"));
+}
+
+void RConsoleSession::pressEnter()
+{
+    if (m_tmux)
+        m_tmux->sendKeys({QStringLiteral("Enter")});
+    else
+        sendKeys(QStringLiteral("{ENTER}"));
+}
+
+void RConsoleSession::typeCode(const QString& code)
+{
+    if (m_tmux)
+        m_tmux->paste(code);
+    else
+        sendKeys(keyScriptForText(code));
+}
+
 void RConsoleSession::report(const QString& text) const
 {
     if (m_report)
@@ -94,9 +118,9 @@ bool RConsoleSession::sentAsFile(const QString& block)
     }
     SuspendCapsLock();
     if (FocusConsole()) {
-        sendKeys(QStringLiteral("^u"));
-        sendKeys(keyScriptForText(sourceFileCall(path)));
-        sendKeys(QStringLiteral("{ENTER}"));
+        clearLine();
+        typeCode(sourceFileCall(path));
+        pressEnter();
     } else {
         m_givenUp = true;
     }
@@ -110,13 +134,18 @@ bool RConsoleSession::sentAsFile(const QString& block)
 
 void RConsoleSession::pause(int ms)
 {
-    if (m_givenUp) // nothing more goes to the console, so nothing has to wait for it
+    // Nothing more goes to a console given up; tmux hands R its input in order, at once.
+    if (m_givenUp || m_tmux)
         return;
     m_wait(ms);
 }
 
 bool RConsoleSession::pasteKey()
 {
+    if (m_tmux) {
+        m_tmux->paste(QGuiApplication::clipboard()->text());
+        return false;
+    }
     const bool offered = m_clipboard.offerForPaste();
     sendKeys(QStringLiteral("^v"));
     return offered;
@@ -137,26 +166,25 @@ void RConsoleSession::paste(int pauseMs)
     waitForPasteFetch(offered);
 }
 
-QString RConsoleSession::printScript(const QString& word)
+QString RConsoleSession::printCode(const QString& word)
 {
-    return asTypedCode(word);
+    return asCode(word);
 }
 
-QString RConsoleSession::namesScript(const QString& word)
+QString RConsoleSession::namesCode(const QString& word)
 {
-    return QStringLiteral("names{(}") + asTypedCode(word) + QStringLiteral("{)}");
+    return QStringLiteral("names(") + asCode(word) + QLatin1Char(')');
 }
 
-QString RConsoleSession::helpScript(const QString& word)
+QString RConsoleSession::helpCode(const QString& word)
 {
-    return QStringLiteral("help{(}") + keyScriptForText(rStringLiteral(word)) + QStringLiteral("{)}");
+    return QStringLiteral("help(") + rStringLiteral(word) + QLatin1Char(')');
 }
 
-QString RConsoleSession::sourceScript(const QString& documentName)
+QString RConsoleSession::sourceCode(const QString& documentName)
 {
     // Only native separators turn into "/": a backslash in a file name here is part of the name.
-    return QStringLiteral("source{(}") + keyScriptForText(rStringLiteral(QDir::fromNativeSeparators(documentName)))
-        + QStringLiteral("{)}");
+    return QStringLiteral("source(") + rStringLiteral(QDir::fromNativeSeparators(documentName)) + QLatin1Char(')');
 }
 
 // Shared steps.
@@ -164,6 +192,8 @@ QString RConsoleSession::sourceScript(const QString& documentName)
 void RConsoleSession::SuspendCapsLock()
 {
     CapsLockWasOn = false;
+    if (m_tmux) // tmux types the text itself: the keyboard's state plays no part
+        return;
     if (m_desktop.capsLock()) {
         CapsLockWasOn = true;
         m_desktop.setCapsLock(false);
@@ -180,6 +210,8 @@ void RConsoleSession::RestoreCapsLock()
 bool RConsoleSession::FocusConsole()
 {
     m_givenUp = false;
+    if (m_tmux) // the pane takes input without the focus
+        return true;
     if (!KeyPlayer(m_desktop).ActivateWindow(m_handle))
         return false;
     if (isMdiConsole(m_title)) {
@@ -212,16 +244,16 @@ bool RConsoleSession::pasteAndRun(EditorView& view, Selection before, int corvan
         view.SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(before.anchor), before.caret);
         return false;
     }
-    sendKeys(QStringLiteral("^u"));
+    clearLine();
     const int pauseMs = isCorvanta() ? corvantaPauseMs : otherPauseMs;
     if (pauseAt == PauseAt::BeforeEnter) {
         paste(pauseMs);
-        sendKeys(QStringLiteral("{ENTER}"));
+        pressEnter();
     } else {
         // Enter follows the paste at once; only the fetch, where the console fetches, comes
         // between them, so that Enter does not overtake the text.
         waitForPasteFetch(pasteKey());
-        sendKeys(QStringLiteral("{ENTER}"));
+        pressEnter();
         pause(pauseMs);
     }
     m_clipboard.RestoreClipboard();
@@ -232,16 +264,16 @@ bool RConsoleSession::pasteAndRun(EditorView& view, Selection before, int corvan
 
 void RConsoleSession::SendFile(RDocument& document)
 {
-    if (!m_handle)
+    if (!hasConsole())
         return;
     SuspendCapsLock();
     if (document.isModified())
         document.save();
-    const QString script = sourceScript(document.DocumentName());
+    const QString code = sourceCode(document.DocumentName());
     if (FocusConsole()) {
-        sendKeys(QStringLiteral("^u"));
-        sendKeys(script);
-        sendKeys(QStringLiteral("{ENTER}"));
+        clearLine();
+        typeCode(code);
+        pressEnter();
     }
     RestoreCapsLock();
 }
@@ -249,7 +281,7 @@ void RConsoleSession::SendFile(RDocument& document)
 void RConsoleSession::SendSelection(RDocument& document)
 {
     EditorView* view = document.synEditor();
-    if (!m_handle || !view)
+    if (!hasConsole() || !view)
         return;
     m_clipboard.SaveClipboard();
     copySelection(*view);
@@ -259,7 +291,7 @@ void RConsoleSession::SendSelection(RDocument& document)
 void RConsoleSession::SendAll(RDocument& document)
 {
     EditorView* view = document.synEditor();
-    if (!m_handle || !view)
+    if (!hasConsole() || !view)
         return;
     m_clipboard.SaveClipboard();
     // The whole text goes without selecting it, so the caret and the scroll position stay.
@@ -272,7 +304,7 @@ void RConsoleSession::SendAll(RDocument& document)
 void RConsoleSession::SendLine(RDocument& document)
 {
     EditorView* view = document.synEditor();
-    if (!m_handle || !view)
+    if (!hasConsole() || !view)
         return;
     m_clipboard.SaveClipboard();
     const int line = caretLineNumber(*view);
@@ -295,7 +327,7 @@ void RConsoleSession::SendLine(RDocument& document)
         return;
     }
     // The copied line ends with its line break, which runs it: no Enter.
-    sendKeys(QStringLiteral("^u"));
+    clearLine();
     pause(50);
     paste(isCorvanta() ? 100 : 50);
     m_clipboard.RestoreClipboard();
@@ -305,7 +337,7 @@ void RConsoleSession::SendLine(RDocument& document)
 void RConsoleSession::SendLinesToEndPage(RDocument& document)
 {
     EditorView* view = document.synEditor();
-    if (!m_handle || !view)
+    if (!hasConsole() || !view)
         return;
     m_clipboard.SaveClipboard();
     const Selection before = selectionOf(*view);
@@ -322,7 +354,7 @@ void RConsoleSession::SendLinesToEndPage(RDocument& document)
 void RConsoleSession::sendCursorPart(RDocument& document, bool toEnd)
 {
     EditorView* view = document.synEditor();
-    if (!m_handle || !view)
+    if (!hasConsole() || !view)
         return;
     m_clipboard.SaveClipboard();
     const Selection before = selectionOf(*view);
@@ -346,7 +378,7 @@ void RConsoleSession::SendCursorToBeginningLine(RDocument& document)
 void RConsoleSession::SendStatement(RDocument& document)
 {
     EditorView* view = document.synEditor();
-    if (!m_handle || !view)
+    if (!hasConsole() || !view)
         return;
     const QByteArray text = viewBytes(*view);
     const auto block = statementBlockAt(findRStatements(std::string_view(text.constData(), std::size_t(text.size()))),
@@ -366,25 +398,25 @@ void RConsoleSession::SendStatement(RDocument& document)
 
 void RConsoleSession::CurrentLineToTop(RDocument& document)
 {
-    if (EditorView* view = document.synEditor(); m_handle && view)
+    if (EditorView* view = document.synEditor(); hasConsole() && view)
         caretLineToTop(*view);
 }
 
 // Controlling R.
 
-void RConsoleSession::typeExpression(const QString& script)
+void RConsoleSession::typeExpression(const QString& code)
 {
     if (FocusConsole()) {
-        sendKeys(QStringLiteral("^u"));
-        sendKeys(script);
-        sendKeys(QStringLiteral("{ENTER}"));
+        clearLine();
+        typeCode(code);
+        pressEnter();
     }
     RestoreCapsLock();
 }
 
-void RConsoleSession::wordCommand(RDocument& document, QString (*script)(const QString&))
+void RConsoleSession::wordCommand(RDocument& document, QString (*code)(const QString&))
 {
-    if (!m_handle)
+    if (!hasConsole())
         return;
     SuspendCapsLock();
     const QString word = SelectedWord(document);
@@ -393,70 +425,76 @@ void RConsoleSession::wordCommand(RDocument& document, QString (*script)(const Q
         RestoreCapsLock();
         return;
     }
-    typeExpression(script(word));
+    typeExpression(code(word));
 }
 
 void RConsoleSession::PrintVariableContent(RDocument& document)
 {
-    wordCommand(document, &printScript);
+    wordCommand(document, &printCode);
 }
 
 void RConsoleSession::ListVariableNames(RDocument& document)
 {
-    wordCommand(document, &namesScript);
+    wordCommand(document, &namesCode);
 }
 
 void RConsoleSession::HelpSelectedWord(RDocument& document)
 {
-    wordCommand(document, &helpScript);
+    wordCommand(document, &helpCode);
 }
 
 void RConsoleSession::ListAllObjects()
 {
-    if (!m_handle)
+    if (!hasConsole())
         return;
     SuspendCapsLock();
-    typeExpression(QStringLiteral("ls{(}{)}"));
+    typeExpression(QStringLiteral("ls()"));
 }
 
 void RConsoleSession::RemoveAllObjects()
 {
-    if (!m_handle)
+    if (!hasConsole())
         return;
     SuspendCapsLock();
-    typeExpression(isSplus() ? QStringLiteral("rm{(}list=ls{(}{)}{)}") : QStringLiteral("rm{(}list=ls{(}all=TRUE{)}{)}"));
+    typeExpression(isSplus() ? QStringLiteral("rm(list=ls())") : QStringLiteral("rm(list=ls(all=TRUE))"));
 }
 
 void RConsoleSession::CloseAllGraphicDevices()
 {
-    if (!m_handle)
+    if (!hasConsole())
         return;
     SuspendCapsLock();
-    typeExpression(QStringLiteral("graphics.off{(}{)}"));
+    typeExpression(QStringLiteral("graphics.off()"));
 }
 
 void RConsoleSession::Help()
 {
-    if (!m_handle)
+    if (!hasConsole())
         return;
     SuspendCapsLock();
-    typeExpression(QStringLiteral("help.start{(}update = FALSE{)}"));
+    typeExpression(QStringLiteral("help.start(update = FALSE)"));
 }
 
 void RConsoleSession::ClearConsole()
 {
-    if (!m_handle || !FocusConsole())
+    if (!hasConsole() || !FocusConsole())
         return;
-    sendKeys(QStringLiteral("^u"));
-    sendKeys(QStringLiteral("^l"));
+    clearLine();
+    if (m_tmux)
+        m_tmux->sendKeys({QStringLiteral("C-l")});
+    else
+        sendKeys(QStringLiteral("^l"));
 }
 
 void RConsoleSession::Escape()
 {
-    if (!m_handle || !FocusConsole())
+    if (!hasConsole() || !FocusConsole())
         return;
-    sendKeys(QStringLiteral("^u"));
-    sendKeys(QStringLiteral("{ESC}"));
+    clearLine();
+    if (m_tmux) // the terminal's interrupt character, which R's pane turns into SIGINT
+        m_tmux->sendKeys({QStringLiteral("C-c")});
+    else
+        sendKeys(QStringLiteral("{ESC}"));
 }
 
 void RConsoleSession::ClearAll()

@@ -4,6 +4,8 @@
 
 #include "platform/desktop.h"
 #include "rbridge/ClipboardKeeper.h"
+#include "rbridge/KeyScriptText.h"
+#include "rbridge/TmuxConsole.h"
 
 #include <QString>
 #include <functional>
@@ -82,11 +84,22 @@ public:
     // The scripts of the word commands: the word is typed as the exact text it is (script
     // syntax characters escaped; tabs, which would ask R for completions, as blanks), and the
     // help topic as an R string.
-    static QString printScript(const QString& word);
-    static QString namesScript(const QString& word);
-    static QString helpScript(const QString& word);
+    static QString printScript(const QString& word) { return keyScriptForText(printCode(word)); }
+    static QString namesScript(const QString& word) { return keyScriptForText(namesCode(word)); }
+    static QString helpScript(const QString& word) { return keyScriptForText(helpCode(word)); }
     // source("path") for a document name: the path as an R string, typed exactly.
-    static QString sourceScript(const QString& documentName);
+    static QString sourceScript(const QString& documentName) { return keyScriptForText(sourceCode(documentName)); }
+    // The same as the R code they type.
+    static QString printCode(const QString& word);
+    static QString namesCode(const QString& word);
+    static QString helpCode(const QString& word);
+    static QString sourceCode(const QString& documentName);
+
+    // The tmux console to drive instead of a window (null: the window found by title). The
+    // session types nothing and changes no focus then: text and keys go through tmux.
+    void setTmux(const TmuxConsole* tmux) { m_tmux = tmux; }
+    const TmuxConsole* tmux() const { return m_tmux; }
+    bool hasConsole() const { return m_tmux || m_handle; }
 
 private:
     enum class Paste { Selection, All, LineEnd, LineStart };
@@ -95,6 +108,10 @@ private:
     // command are given up, and the report says so.
     void sendKeys(const QString& script);
     void report(const QString& text) const;
+    // What every command types, for either kind of console: Ctrl+U, Enter, and R code.
+    void clearLine();
+    void pressEnter();
+    void typeCode(const QString& code);
     // A block too long for the console's line: written to a file that R sources; true when the
     // block went (or could not go) that way, false when it can be pasted.
     bool sentAsFile(const QString& block);
@@ -118,8 +135,8 @@ private:
     bool pasteAndRun(EditorView& view, Selection before, int corvantaPauseMs, int otherPauseMs,
                      PauseAt pauseAt = PauseAt::BeforeEnter);
     void sendCursorPart(RDocument& document, bool toEnd);
-    void typeExpression(const QString& script);
-    void wordCommand(RDocument& document, QString (*script)(const QString&));
+    void typeExpression(const QString& code);
+    void wordCommand(RDocument& document, QString (*code)(const QString&));
 
     platform::Desktop& m_desktop;
     Wait m_wait;
@@ -128,6 +145,7 @@ private:
     ClipboardKeeper m_clipboard;
     int m_pasteFetchTimeoutMs = 0;
     Report m_report;
+    const TmuxConsole* m_tmux = nullptr;
     bool m_givenUp = false;
 };
 

@@ -1,0 +1,79 @@
+// The tmux console: the calls of the tmux program on the private server's socket.
+#include "rbridge/TmuxConsole.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kest {
+namespace {
+
+constexpr int kTmuxTimeoutMs = 10000;
+const QString kBuffer = QStringLiteral("kest-send");
+
+// A folder of our own that nobody else may enter: another user's socket is not our console.
+bool privateFolder(const QString& path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
+}
+
+} // namespace
+
+QString TmuxConsole::defaultSocketPath()
+{
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return QDir(runtime).filePath(QStringLiteral("kest-r-tmux/socket"));
+}
+
+bool TmuxConsole::running() const
+{
+    const QFileInfo socket(m_socket);
+    if (!socket.exists() || !privateFolder(socket.absolutePath()))
+        return false;
+    return run({QStringLiteral("has-session"), QStringLiteral("-t"), QLatin1Char('=') + sessionName()});
+}
+
+bool TmuxConsole::paste(const QString& text) const
+{
+    if (text.isEmpty())
+        return true;
+    if (!run({QStringLiteral("load-buffer"), QStringLiteral("-b"), kBuffer, QStringLiteral("-")}, text.toUtf8()))
+        return false;
+    // -p: bracketed when the pane asked for it; -d: the buffer goes once pasted.
+    return run({QStringLiteral("paste-buffer"), QStringLiteral("-p"), QStringLiteral("-d"), QStringLiteral("-b"), kBuffer,
+                QStringLiteral("-t"), sessionName()});
+}
+
+bool TmuxConsole::sendKeys(const QStringList& keys) const
+{
+    return run(QStringList{QStringLiteral("send-keys"), QStringLiteral("-t"), sessionName()} + keys);
+}
+
+bool TmuxConsole::kill() const
+{
+    return run({QStringLiteral("kill-session"), QStringLiteral("-t"), QLatin1Char('=') + sessionName()});
+}
+
+bool TmuxConsole::run(const QStringList& arguments, const QByteArray& input) const
+{
+    QProcess tmux;
+    // A stale socket answers every look with an error: nothing to show for it.
+    tmux.setStandardOutputFile(QProcess::nullDevice());
+    tmux.setStandardErrorFile(QProcess::nullDevice());
+    tmux.start(QStringLiteral("tmux"), QStringList{QStringLiteral("-S"), m_socket} + arguments);
+    if (!tmux.waitForStarted(kTmuxTimeoutMs))
+        return false;
+    if (!input.isEmpty())
+        tmux.write(input);
+    tmux.closeWriteChannel();
+    return tmux.waitForFinished(kTmuxTimeoutMs) && tmux.exitStatus() == QProcess::NormalExit && tmux.exitCode() == 0;
+}
+
+} // namespace kest
