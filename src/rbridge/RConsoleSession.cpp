@@ -23,11 +23,6 @@ namespace {
 
 using Sci = QsciScintillaBase;
 
-bool clipboardHoldsText()
-{
-    return !QGuiApplication::clipboard()->text().isEmpty();
-}
-
 // A word typed as R code: control characters would be keys to the console (a tab asks for
 // completions), and as code a blank means the same.
 QString asCode(QString word)
@@ -99,6 +94,22 @@ void RConsoleSession::typeCode(const QString& code)
         sendKeys(keyScriptForText(code));
 }
 
+void RConsoleSession::stageBlock(const QString& block)
+{
+    m_block = block;
+    if (m_tmux)
+        return;
+    m_clipboard.SaveClipboard();
+    if (!block.isEmpty())
+        QGuiApplication::clipboard()->setText(block);
+}
+
+void RConsoleSession::restoreClipboard()
+{
+    if (!m_tmux)
+        m_clipboard.RestoreClipboard();
+}
+
 void RConsoleSession::report(const QString& text) const
 {
     if (m_report)
@@ -143,7 +154,7 @@ void RConsoleSession::pause(int ms)
 bool RConsoleSession::pasteKey()
 {
     if (m_tmux) {
-        m_tmux->paste(QGuiApplication::clipboard()->text());
+        m_tmux->paste(m_block);
         return false;
     }
     const bool offered = m_clipboard.offerForPaste();
@@ -235,12 +246,12 @@ RConsoleSession::Selection RConsoleSession::selectionOf(const EditorView& view)
 bool RConsoleSession::pasteAndRun(EditorView& view, Selection before, int corvantaPauseMs, int otherPauseMs,
                                   PauseAt pauseAt)
 {
-    if (sentAsFile(QGuiApplication::clipboard()->text())) {
-        m_clipboard.RestoreClipboard();
+    if (sentAsFile(m_block)) {
+        restoreClipboard();
         return !m_givenUp;
     }
     if (!FocusConsole()) {
-        m_clipboard.RestoreClipboard();
+        restoreClipboard();
         view.SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(before.anchor), before.caret);
         return false;
     }
@@ -256,7 +267,7 @@ bool RConsoleSession::pasteAndRun(EditorView& view, Selection before, int corvan
         pressEnter();
         pause(pauseMs);
     }
-    m_clipboard.RestoreClipboard();
+    restoreClipboard();
     return !m_givenUp;
 }
 
@@ -283,8 +294,7 @@ void RConsoleSession::SendSelection(RDocument& document)
     EditorView* view = document.synEditor();
     if (!hasConsole() || !view)
         return;
-    m_clipboard.SaveClipboard();
-    copySelection(*view);
+    stageBlock(selectedText(*view));
     pasteAndRun(*view, selectionOf(*view), 200, 100);
 }
 
@@ -293,10 +303,9 @@ void RConsoleSession::SendAll(RDocument& document)
     EditorView* view = document.synEditor();
     if (!hasConsole() || !view)
         return;
-    m_clipboard.SaveClipboard();
     // The whole text goes without selecting it, so the caret and the scroll position stay.
     const Selection before = selectionOf(*view);
-    copyAll(*view);
+    stageBlock(QString::fromUtf8(viewBytes(*view)));
     view->SendScintilla(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(before.caret));
     pasteAndRun(*view, before, 200, 100);
 }
@@ -306,31 +315,29 @@ void RConsoleSession::SendLine(RDocument& document)
     EditorView* view = document.synEditor();
     if (!hasConsole() || !view)
         return;
-    m_clipboard.SaveClipboard();
     const int line = caretLineNumber(*view);
     const QString text = caretLineText(*view);
-    if (!text.isEmpty())
-        QGuiApplication::clipboard()->setText(text);
-    if (isCorvanta() && !clipboardHoldsText()) {
-        m_clipboard.RestoreClipboard();
+    stageBlock(text);
+    if (isCorvanta() && text.isEmpty()) {
+        restoreClipboard();
         putCaretAtLineStart(*view, line + 1);
         return;
     }
     if (sentAsFile(text)) {
-        m_clipboard.RestoreClipboard();
+        restoreClipboard();
         if (!m_givenUp)
             putCaretAtLineStart(*view, line + 1);
         return;
     }
     if (!FocusConsole()) {
-        m_clipboard.RestoreClipboard();
+        restoreClipboard();
         return;
     }
     // The copied line ends with its line break, which runs it: no Enter.
     clearLine();
     pause(50);
     paste(isCorvanta() ? 100 : 50);
-    m_clipboard.RestoreClipboard();
+    restoreClipboard();
     putCaretAtLineStart(*view, line + 1);
 }
 
@@ -339,12 +346,12 @@ void RConsoleSession::SendLinesToEndPage(RDocument& document)
     EditorView* view = document.synEditor();
     if (!hasConsole() || !view)
         return;
-    m_clipboard.SaveClipboard();
     const Selection before = selectionOf(*view);
     view->runEditorCommand(EditorCommand::Selection + EditorCommand::PageBottom);
-    copySelection(*view);
-    if (isCorvanta() && !clipboardHoldsText()) {
-        m_clipboard.RestoreClipboard();
+    const QString block = selectedText(*view);
+    stageBlock(block);
+    if (isCorvanta() && block.isEmpty()) {
+        restoreClipboard();
         return;
     }
     putCaretAtLineStart(*view, caretLineNumber(*view));
@@ -356,11 +363,10 @@ void RConsoleSession::sendCursorPart(RDocument& document, bool toEnd)
     EditorView* view = document.synEditor();
     if (!hasConsole() || !view)
         return;
-    m_clipboard.SaveClipboard();
     const Selection before = selectionOf(*view);
     // The line-end and line-start commands act on the whole line, wrapped or not.
     view->runEditorCommand(EditorCommand::Selection + (toEnd ? EditorCommand::LineEnd : EditorCommand::LineStart));
-    copySelection(*view);
+    stageBlock(selectedText(*view));
     view->SendScintilla(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(before.caret));
     pasteAndRun(*view, before, 200, 50);
 }
@@ -389,9 +395,8 @@ void RConsoleSession::SendStatement(RDocument& document)
         report(QString::fromLatin1(IncompleteStatementMessage));
         return;
     }
-    m_clipboard.SaveClipboard();
     const Selection before = selectionOf(*view);
-    QGuiApplication::clipboard()->setText(linesText(*view, block->firstLine, block->lastLine));
+    stageBlock(linesText(*view, block->firstLine, block->lastLine));
     if (pasteAndRun(*view, before, 200, 100))
         putCaretAtLineStart(*view, block->nextLine);
 }

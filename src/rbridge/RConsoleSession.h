@@ -108,6 +108,10 @@ private:
     // command are given up, and the report says so.
     void sendKeys(const QString& script);
     void report(const QString& text) const;
+    // The block a paste command sends: on the clipboard for the key-typing kind (whose text is
+    // kept to be put back), only in memory for tmux, which never touches the clipboard.
+    void stageBlock(const QString& block);
+    void restoreClipboard();
     // What every command types, for either kind of console: Ctrl+U, Enter, and R code.
     void clearLine();
     void pressEnter();
@@ -145,6 +149,7 @@ private:
     ClipboardKeeper m_clipboard;
     int m_pasteFetchTimeoutMs = 0;
     Report m_report;
+    QString m_block;
     const TmuxConsole* m_tmux = nullptr;
     bool m_givenUp = false;
 };

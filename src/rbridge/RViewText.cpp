@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <vector>
 #include <cstring>
 
 namespace kest {
@@ -39,15 +40,28 @@ QString documentLineBreak(const QsciScintilla& view)
 
 } // namespace
 
-void copySelection(QsciScintilla& view)
+QString selectedText(const QsciScintilla& view)
 {
-    send(view, Sci::SCI_COPY);
-}
-
-void copyAll(QsciScintilla& view)
-{
-    const long length = send(view, Sci::SCI_GETLENGTH);
-    QGuiApplication::clipboard()->setText(QString::fromUtf8(bytesOf(view, 0, length)));
+    if (send(view, Sci::SCI_GETSELECTIONEMPTY))
+        return QString();
+    const long count = send(view, Sci::SCI_GETSELECTIONS);
+    const bool rectangular = send(view, Sci::SCI_SELECTIONISRECTANGLE);
+    struct Range {
+        long start, end;
+    };
+    std::vector<Range> ranges;
+    for (long i = 0; i < count; ++i)
+        ranges.push_back({send(view, Sci::SCI_GETSELECTIONNSTART, static_cast<unsigned long>(i)),
+                          send(view, Sci::SCI_GETSELECTIONNEND, static_cast<unsigned long>(i))});
+    if (rectangular)
+        std::sort(ranges.begin(), ranges.end(), [](const Range& a, const Range& b) { return a.start < b.start; });
+    QByteArray text;
+    for (const Range& range : ranges) {
+        text += bytesOf(view, range.start, range.end);
+        if (rectangular)
+            text += documentLineBreak(view).toLatin1();
+    }
+    return QString::fromUtf8(text);
 }
 
 int caretLineNumber(const QsciScintilla& view)

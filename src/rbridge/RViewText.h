@@ -11,12 +11,10 @@ namespace kest {
 
 class EditorView;
 
-// Copies the selection as the view's Copy does (whole lines in line selection mode); nothing
-// is copied when nothing is selected.
-void copySelection(QsciScintilla& view);
-
-// Puts the whole text on the clipboard without touching the selection.
-void copyAll(QsciScintilla& view);
+// The text the view's Copy would put on the clipboard: the selected ranges in turn (whole lines
+// in line selection mode), each row of a rectangular selection ending in a line break; empty
+// when nothing is selected.
+QString selectedText(const QsciScintilla& view);
 
 // The caret's line as the line mode copies it, with its line break; a last line without one
 // gets the line break the document uses, so the console runs it. Empty for an empty last line.

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -223,8 +224,11 @@ void TestRConsoleTmux::sendCommands()
         view->setSelection(anchor.y(), anchor.x(), caret.y(), caret.x());
     else
         view->setCursorPosition(caret.y(), caret.x());
+    // tmux carries the text: the clipboard is never touched, not even for a moment.
+    QSignalSpy clipboardChanges(QGuiApplication::clipboard(), &QClipboard::dataChanged);
     trigger(qPrintable(action));
     QTRY_COMPARE_WITH_TIMEOUT(fileText(QStringLiteral("out.txt")), written, kTimeoutMs);
+    QCOMPARE(clipboardChanges.count(), 0);
     QCOMPARE(QGuiApplication::clipboard()->text(), kEarlier);
     QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('|')));
 }
