@@ -11,6 +11,7 @@
 #include "rbridge/HotKeyText.h"
 #include "rbridge/RCommandRules.h"
 #include "rbridge/RConsoleHost.h"
+#include "rbridge/RConsoleTitles.h"
 #include "rbridge/RDocument.h"
 #include "rbridge/RIcons.h"
 #include "rbridge/RToolBarDock.h"
@@ -19,6 +20,8 @@
 #include "rbridge/ufrmHotKeys.h"
 
 #include <QAction>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
@@ -460,6 +463,37 @@ void RConsoleController::applyStates(bool consoleFound)
 
     m_initiate->setEnabled(states.initiateEnabled);
     m_close->setEnabled(states.closeEnabled);
+    describeConsole(consoleFound);
+}
+
+QString RConsoleController::consoleDescription()
+{
+    if (m_session.tmux()) {
+        const qint64 pid = m_tmux.panePid();
+        return QStringLiteral("R console: tmux session \"%1\" on %2%3")
+            .arg(TmuxConsole::sessionName(), m_tmux.socketPath(),
+                 pid > 0 ? QStringLiteral(", R process %1").arg(pid) : QString());
+    }
+    const QString& title = m_session.RWindowTitle();
+    const QString kind = isSplusConsole(title)       ? QStringLiteral("S-PLUS console")
+                         : isCorvantaConsole(title) ? QStringLiteral("Corvanta console")
+                         : isMdiConsole(title)      ? QStringLiteral("MDI console")
+                                                    : QStringLiteral("console window");
+    return QStringLiteral("R console: \"%1\", %2 found by its title (window 0x%3)")
+        .arg(title, kind, QString::number(m_session.RWindowHandle(), 16));
+}
+
+void RConsoleController::describeConsole(bool consoleFound)
+{
+    const QString identity = !consoleFound ? QString()
+                             : m_session.tmux() ? QStringLiteral("tmux")
+                                                : QStringLiteral("%1 %2").arg(m_session.RWindowHandle()).arg(m_session.RWindowTitle());
+    if (identity == m_describedConsole)
+        return;
+    m_describedConsole = identity;
+    const QString text = consoleFound ? consoleDescription() : QString();
+    m_dock->bar()->setToolTip(text);
+    m_host.setStatusToolTip(StatusPanel::HotKeys, text);
 }
 
 // Commands.
@@ -474,6 +508,17 @@ void RConsoleController::run(RCommand command)
         if (document)
             (m_session.*step)(*document);
     };
+    if ((command == RCommand::RemoveAllObjects || command == RCommand::ClearAll) && m_session.hasConsole()
+        && m_host.appSettings().ConfirmRemoveAllObjects
+        && ShowMessageBox(QString::fromLatin1(RemoveAllObjectsQuestion), MessageKind::Confirmation,
+                          QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    // The editor takes the focus back once the command is through, where the user wants it so.
+    const auto focusBack = qScopeGuard([this, command] {
+        if (m_host.appSettings().FocusEditorAfterSend && !m_session.tmux() && m_session.hasConsole()
+            && command != RCommand::CurrentLineToTop)
+            m_host.bringToFront();
+    });
     switch (command) {
     case RCommand::SendFile: withDocument(&RConsoleSession::SendFile); break;
     case RCommand::SendSelection: withDocument(&RConsoleSession::SendSelection); break;
@@ -507,7 +552,10 @@ void RConsoleController::InitiatePreferredRgui()
             return;
         m_host.showApplicationOptions();
     }
-    const int result = startProgram(app.RguiPreferred);
+    // Only our launcher knows the tmux console.
+    const bool launcher = QFileInfo(app.RguiPreferred).fileName() == QLatin1String("kest-r-console");
+    const int result = startProgram(app.RguiPreferred, app.ConsoleThroughTmux && launcher ? QStringList{QStringLiteral("--tmux")}
+                                                                                          : QStringList{});
     if (result <= 32)
         ReportShellError(result);
 }

@@ -33,6 +33,9 @@ enum class RCommand {
     HelpSelectedWord, Help, SendStatement,
 };
 
+inline constexpr const char* RemoveAllObjectsQuestion =
+    "Remove all objects from the R workspace?\rThis cannot be undone.";
+
 class RConsoleController : public QObject {
     Q_OBJECT
 public:
@@ -94,6 +97,9 @@ private:
     void applyStates(bool consoleFound);
     // The tmux console when its session runs, else the window found by title; tells the session.
     bool findConsole();
+    // The tooltips that name the console found (title, kind, process); empty for none.
+    QString consoleDescription();
+    void describeConsole(bool consoleFound);
     void setToolbarChecks(bool on);
     void onHotKeyPressed(int virtualKey, unsigned modifiers);
     void runHotKey(int virtualKey, unsigned modifiers);
@@ -108,6 +114,7 @@ private:
     TmuxConsole m_tmux;
     QElapsedTimer m_tmuxLooked; // both timers tick together: one look serves them
     bool m_tmuxRunning = false;
+    QString m_describedConsole; // the console the tooltips name, as "kind handle title"
     std::unique_ptr<TfrmHotKeys> m_hotKeyWindow;
     QTimer* m_timerRisRunning = nullptr;
     QTimer* m_timerKestToR = nullptr;

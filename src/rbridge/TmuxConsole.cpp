@@ -56,16 +56,26 @@ bool TmuxConsole::sendKeys(const QStringList& keys) const
     return run(QStringList{QStringLiteral("send-keys"), QStringLiteral("-t"), sessionName()} + keys);
 }
 
+qint64 TmuxConsole::panePid() const
+{
+    QByteArray output;
+    if (!run({QStringLiteral("display-message"), QStringLiteral("-p"), QStringLiteral("-t"), sessionName(),
+              QStringLiteral("#{pane_pid}")}, {}, &output))
+        return 0;
+    return output.trimmed().toLongLong();
+}
+
 bool TmuxConsole::kill() const
 {
     return run({QStringLiteral("kill-session"), QStringLiteral("-t"), QLatin1Char('=') + sessionName()});
 }
 
-bool TmuxConsole::run(const QStringList& arguments, const QByteArray& input) const
+bool TmuxConsole::run(const QStringList& arguments, const QByteArray& input, QByteArray* output) const
 {
     QProcess tmux;
     // A stale socket answers every look with an error: nothing to show for it.
-    tmux.setStandardOutputFile(QProcess::nullDevice());
+    if (!output)
+        tmux.setStandardOutputFile(QProcess::nullDevice());
     tmux.setStandardErrorFile(QProcess::nullDevice());
     tmux.start(QStringLiteral("tmux"), QStringList{QStringLiteral("-S"), m_socket} + arguments);
     if (!tmux.waitForStarted(kTmuxTimeoutMs))
@@ -73,7 +83,10 @@ bool TmuxConsole::run(const QStringList& arguments, const QByteArray& input) con
     if (!input.isEmpty())
         tmux.write(input);
     tmux.closeWriteChannel();
-    return tmux.waitForFinished(kTmuxTimeoutMs) && tmux.exitStatus() == QProcess::NormalExit && tmux.exitCode() == 0;
+    const bool done = tmux.waitForFinished(kTmuxTimeoutMs) && tmux.exitStatus() == QProcess::NormalExit && tmux.exitCode() == 0;
+    if (done && output)
+        *output = tmux.readAllStandardOutput();
+    return done;
 }
 
 } // namespace kest

@@ -31,11 +31,13 @@ public:
     bool paste(const QString& text) const;
     // Presses keys by tmux's key names ("Enter", "C-u", "C-c", "C-l").
     bool sendKeys(const QStringList& keys) const;
+    // The process id of R's pane (0 when tmux does not tell).
+    qint64 panePid() const;
     // Ends the session, and R with it.
     bool kill() const;
 
 private:
-    bool run(const QStringList& arguments, const QByteArray& input = {}) const;
+    bool run(const QStringList& arguments, const QByteArray& input = {}, QByteArray* output = nullptr) const;
 
     QString m_socket;
 };

@@ -331,7 +331,13 @@ void TestRConsoleDesktop::listAndRemoveAllObjects()
     QTRY_VERIFY_WITH_TIMEOUT(fileHolds(QStringLiteral("count.txt"), QStringLiteral("3\n")), kTimeoutMs);
     QCOMPARE(fileText(QStringLiteral("ls.txt")), QStringLiteral("[1] \"aa\" \"bb\"\n"));
 
+    // The removal asks first; Yes lets it go on.
+    setMessageResponder([this](const MessageRequest& request) {
+        m_messages << request.text;
+        return QMessageBox::Yes;
+    });
     trigger("TBRRemoveAllObjects");
+    QCOMPARE(m_messages, QStringList{QString::fromLatin1(RemoveAllObjectsQuestion)});
     view->setCursorPosition(2, 0);
     trigger("menSendToRLine");
     QTRY_VERIFY_WITH_TIMEOUT(fileHolds(QStringLiteral("count.txt"), QStringLiteral("0\n")), kTimeoutMs);

@@ -256,10 +256,25 @@ void TestRConsoleTmux::controlCommands()
     QVERIFY2(printed.contains(QLatin1String("[1] \"first\"  \"second\"")), qPrintable(printed));
     QVERIFY2(printed.contains(QLatin1String("[1] \"totals\"")), qPrintable(printed));
 
+    // Remove all objects asks first: No keeps the workspace, Yes empties it.
+    QStringList questions;
+    QMessageBox::StandardButton answer = QMessageBox::No;
+    setMessageResponder([&](const MessageRequest& request) {
+        questions << request.text;
+        return answer;
+    });
+    trigger("TBRRemoveAllObjects");
+    QCOMPARE(questions, QStringList{QString::fromLatin1(RemoveAllObjectsQuestion)});
+    QFile::remove(path(QStringLiteral("count.txt")));
+    view->setCursorPosition(2, 0);
+    trigger("menSendToRLine");
+    QTRY_COMPARE_WITH_TIMEOUT(fileText(QStringLiteral("count.txt")), QStringLiteral("2\n"), kTimeoutMs);
+    answer = QMessageBox::Yes;
     trigger("TBRRemoveAllObjects");
     view->setCursorPosition(2, 0);
     trigger("menSendToRLine");
     QTRY_COMPARE_WITH_TIMEOUT(fileText(QStringLiteral("count.txt")), QStringLiteral("0\n"), kTimeoutMs);
+    QCOMPARE(questions.size(), 2);
     QCOMPARE(QGuiApplication::clipboard()->text(), kEarlier);
 }
 
