@@ -27,6 +27,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 
 #include <sys/stat.h>
 
@@ -333,10 +334,30 @@ void TestRConsoleTmux::longLineReachesRWhole()
 
 void TestRConsoleTmux::closeEndsTheSession()
 {
+    // The tooltips name the session and R's process.
+    auto* bar = m_main->findChild<QToolBar*>(QStringLiteral("TBRMain"));
+    QVERIFY(bar);
+    QVERIFY2(bar->toolTip().contains(QLatin1String("tmux session \"kest-r\"")) && bar->toolTip().contains(QLatin1String("R process ")),
+             qPrintable(bar->toolTip()));
+    QCOMPARE(m_main->findChild<QLabel*>(QStringLiteral("stbPanel3"))->toolTip(), bar->toolTip());
+
     trigger("menCloseR");
     QTRY_COMPARE_WITH_TIMEOUT(m_launcher.state(), QProcess::NotRunning, kTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(actionEnabled("menInitiateR"), kTimeoutMs);
     QVERIFY(!actionEnabled("TBRSendLine"));
+    QCOMPARE(bar->toolTip(), QString());
+
+    // With "Console through tmux", Initiate preferred Rgui starts the launcher's tmux console.
+    m_main->settings().app.ConsoleThroughTmux = true;
+    trigger("menInitiateR");
+    QTRY_VERIFY_WITH_TIMEOUT(actionEnabled("menCloseR"), kTimeoutMs);
+    QVERIFY(bar->toolTip().contains(QLatin1String("tmux")));
+    // This R runs in the test's folder, not in ours: the file gets a full path.
+    TfrmEditor* document = openDocument(QStringLiteral("again.R"),
+                                        "writeLines(\"again\", \"" + path(QStringLiteral("out.txt")).toUtf8() + "\")\n");
+    QVERIFY(document);
+    trigger("menSendToRLine");
+    QTRY_COMPARE_WITH_TIMEOUT(fileText(QStringLiteral("out.txt")), QStringLiteral("again\n"), kTimeoutMs);
 }
 
 QTEST_MAIN(TestRConsoleTmux)
