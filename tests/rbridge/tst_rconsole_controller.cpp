@@ -10,6 +10,8 @@
 #include "rbridge/RConsoleController.h"
 #include "rbridge/RToolBarDock.h"
 #include "rbridge/ufrmHotKeys.h"
+#include "base/StatusPanels.h"
+#include <QToolBar>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -58,6 +60,11 @@ private slots:
     void hotKeyRows_data();
     void hotKeyRows();
     void hotKeyWaitsForTheModifiers();
+    void focusBackAfterASend_data();
+    void focusBackAfterASend();
+    void removeAllObjectsAsksFirst_data();
+    void removeAllObjectsAsksFirst();
+    void tooltipsNameTheConsole();
     void hotKeysSurviveThroughTheSettings();
 
 private:
@@ -286,6 +293,76 @@ void TestRConsoleController::commandsRunThroughTheirActions()
     int line = 0, index = 0;
     m_host->document->primary.getCursorPosition(&line, &index);
     QCOMPARE(line, 1);
+}
+
+void TestRConsoleController::focusBackAfterASend_data()
+{
+    QTest::addColumn<bool>("option");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("broughtToFront");
+    QTest::newRow("off: the console keeps the focus") << false << "TBRSendLine" << 0;
+    QTest::newRow("on, a send") << true << "TBRSendLine" << 1;
+    QTest::newRow("on, a control command") << true << "menRListAllObjects" << 1;
+    QTest::newRow("on, nothing sent") << true << "menREditorCurrentLineToTop" << 0;
+}
+
+void TestRConsoleController::focusBackAfterASend()
+{
+    QFETCH(bool, option);
+    QFETCH(QString, action);
+    QFETCH(int, broughtToFront);
+    m_host->settingsValue.app.FocusEditorAfterSend = option;
+    m_host->document = std::make_unique<FakeDocument>();
+    m_host->document->primary.setText(QStringLiteral("x <- 1\n"));
+    create();
+    addConsole(QStringLiteral("R Console"));
+    m_controller->timerRisRunningTick();
+    this->action(action)->trigger();
+    QCOMPARE(m_host->broughtToFront, broughtToFront);
+}
+
+void TestRConsoleController::removeAllObjectsAsksFirst_data()
+{
+    QTest::addColumn<bool>("ask");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("asked, yes") << true << int(QMessageBox::Yes) << true;
+    QTest::newRow("asked, no") << true << int(QMessageBox::No) << false;
+    QTest::newRow("option off") << false << int(QMessageBox::No) << true;
+}
+
+void TestRConsoleController::removeAllObjectsAsksFirst()
+{
+    QFETCH(bool, ask);
+    QFETCH(int, answer);
+    QFETCH(bool, removed);
+    m_host->settingsValue.app.ConfirmRemoveAllObjects = ask;
+    m_answer = QMessageBox::StandardButton(answer);
+    create();
+    addConsole(QStringLiteral("R Console"));
+    m_controller->timerRisRunningTick();
+    m_desktop->clear();
+    action("menRRemoveAllObjects")->trigger();
+    QCOMPARE(m_messages.size(), ask ? 1 : 0);
+    if (ask) {
+        QCOMPARE(m_messages[0].text, QString::fromLatin1(kest::RemoveAllObjectsQuestion));
+        QCOMPARE(m_messages[0].kind, kest::MessageKind::Confirmation);
+    }
+    QCOMPARE(m_desktop->steps().contains(QStringLiteral("keys <C-u>rm(list=ls(all=TRUE))<ENTER>")), removed);
+}
+
+void TestRConsoleController::tooltipsNameTheConsole()
+{
+    create();
+    const platform::WindowHandle console = addConsole(QStringLiteral("RGui"));
+    m_controller->timerRisRunningTick();
+    const QString expected = QStringLiteral("R console: \"RGui\", MDI console found by its title (window 0x%1)").arg(console, 0, 16);
+    QCOMPARE(m_controller->toolBarDock()->bar()->toolTip(), expected);
+    QCOMPARE(m_host->statusTips[kest::StatusPanel::HotKeys], expected);
+    m_desktop->windows.removeWindow(console);
+    m_controller->timerRisRunningTick();
+    QCOMPARE(m_controller->toolBarDock()->bar()->toolTip(), QString());
+    QCOMPARE(m_host->statusTips[kest::StatusPanel::HotKeys], QString());
 }
 
 void TestRConsoleController::initiatePreferredRgui_data()
