@@ -57,6 +57,9 @@ const CommandInfo kCommands[] = {
      RIcon::SendStatement, Group::Document, false},
     {RCommand::SendLinesToEndPage, "menSendToRLinesToEndPage", "Lines to end page", "TBRSendLineToEndPage",
      "Send lines to end page", RIcon::SendLinesToEndPage, Group::Document, true},
+    {RCommand::SetWorkingDirectory, "menRSetWorkingDirectory", "Set working directory to the document's folder",
+     "TBRSetWorkingDirectory", "Set working directory to the document's folder", RIcon::SetWorkingDirectory,
+     Group::SendFile, false},
     {RCommand::CurrentLineToTop, "menREditorCurrentLineToTop", "Editor: current line to top", "TBRCurrentLineToTop",
      "Editor: current line to top", RIcon::CurrentLineToTop, Group::Document, true},
     {RCommand::SendCursorToEndLine, "menSendToRCursorToEndLine", "Cursor to &end line", "TBRSendCursorToEndLine",
@@ -251,6 +254,7 @@ void RConsoleController::createMenus()
     m_sendToR->addAction(menuAction(RCommand::SendCursorToBeginningLine));
 
     r->insertAction(before, menuAction(RCommand::CurrentLineToTop));
+    r->insertAction(before, menuAction(RCommand::SetWorkingDirectory));
     r->insertSeparator(before);
 
     m_controllingR = submenu("menControllingR", QStringLiteral("Controlling R"));
@@ -528,6 +532,7 @@ void RConsoleController::run(RCommand command)
     case RCommand::SendLinesToEndPage: withDocument(&RConsoleSession::SendLinesToEndPage); break;
     case RCommand::SendCursorToEndLine: withDocument(&RConsoleSession::SendCursorToEndLine); break;
     case RCommand::SendCursorToBeginningLine: withDocument(&RConsoleSession::SendCursorToBeginningLine); break;
+    case RCommand::SetWorkingDirectory: withDocument(&RConsoleSession::SetWorkingDirectory); break;
     case RCommand::CurrentLineToTop: withDocument(&RConsoleSession::CurrentLineToTop); break;
     case RCommand::PrintVariableContent: withDocument(&RConsoleSession::PrintVariableContent); break;
     case RCommand::ListVariableNames: withDocument(&RConsoleSession::ListVariableNames); break;

@@ -30,7 +30,7 @@ enum class RCommand {
     SendFile, SendSelection, SendAll, SendLine, SendLinesToEndPage, SendCursorToEndLine,
     SendCursorToBeginningLine, CurrentLineToTop, PrintVariableContent, ListVariableNames,
     ListAllObjects, RemoveAllObjects, ClearConsole, CloseAllGraphicDevices, ClearAll, Escape,
-    HelpSelectedWord, Help, SendStatement,
+    HelpSelectedWord, Help, SendStatement, SetWorkingDirectory,
 };
 
 inline constexpr const char* RemoveAllObjectsQuestion =

@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 namespace kest {
@@ -399,6 +400,20 @@ void RConsoleSession::SendStatement(RDocument& document)
     stageBlock(linesText(*view, block->firstLine, block->lastLine));
     if (pasteAndRun(*view, before, 200, 100))
         putCaretAtLineStart(*view, block->nextLine);
+}
+
+QString RConsoleSession::setwdCode(const QString& documentName)
+{
+    return QStringLiteral("setwd(") + rStringLiteral(QDir::fromNativeSeparators(QFileInfo(documentName).absolutePath()))
+        + QLatin1Char(')');
+}
+
+void RConsoleSession::SetWorkingDirectory(RDocument& document)
+{
+    if (!hasConsole())
+        return;
+    SuspendCapsLock();
+    typeExpression(setwdCode(document.DocumentName()));
 }
 
 void RConsoleSession::CurrentLineToTop(RDocument& document)

@@ -45,6 +45,9 @@ public:
     // line), as one block; the caret then goes to the next statement. An incomplete statement
     // is not sent: the report says so and the caret stays.
     void SendStatement(RDocument& document);
+    // Types setwd("folder") for the folder of the document's file.
+    void SetWorkingDirectory(RDocument& document);
+    static QString setwdCode(const QString& documentName);
     // Scrolls the caret's line to the top of the primary view (while a console is found); sends nothing.
     void CurrentLineToTop(RDocument& document);
 

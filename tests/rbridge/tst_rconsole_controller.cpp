@@ -117,7 +117,7 @@ void TestRConsoleController::menuAndToolBarLayout()
 {
     create();
     QCOMPARE(namesOf(m_host->rMenu()->actions()),
-             (QStringList{"menRInitiateClose", "-", "menSendToR", "-", "menREditorCurrentLineToTop", "-",
+             (QStringList{"menRInitiateClose", "-", "menSendToR", "-", "menREditorCurrentLineToTop", "menRSetWorkingDirectory", "-",
                           "menControllingR", "-", "menRHotKeys", "-", "menRDPP"}));
     QCOMPARE(namesOf(m_host->frame.findChild<QMenu*>("menRInitiateClose")->actions()),
              (QStringList{"menInitiateR", "menCloseR"}));
@@ -134,7 +134,7 @@ void TestRConsoleController::menuAndToolBarLayout()
     QCOMPARE(bar->windowTitle(), QStringLiteral("R toolbar"));
     QCOMPARE(namesOf(bar->actions()),
              (QStringList{"TBRSendFile", "TBRSendSelection", "TBRSendAll", "-", "TBRSendLine", "TBRSendStatement", "TBRSendLineToEndPage",
-                          "-", "TBRCurrentLineToTop", "-", "TBRSendCursorToEndLine", "TBRSendCursorToBeginningLine",
+                          "-", "TBRSetWorkingDirectory", "TBRCurrentLineToTop", "-", "TBRSendCursorToEndLine", "TBRSendCursorToBeginningLine",
                           "-", "TBRRPrintVariableContent", "TBRRListVariableNames", "-", "TBRListAllObjects",
                           "TBRRemoveAllObjects", "-", "TBRClearConsole", "TBRCloseAllGraphics", "TBRClearAll", "-",
                           "TBRREsc", "-", "TBRRHelpSelectedWord", "TBRRHelp"}));

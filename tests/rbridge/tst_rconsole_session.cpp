@@ -40,6 +40,7 @@ Command documentCommand(const QString& name)
         {"to end", &RConsoleSession::SendCursorToEndLine},
         {"to start", &RConsoleSession::SendCursorToBeginningLine},
         {"line to top", &RConsoleSession::CurrentLineToTop},
+        {"setwd", &RConsoleSession::SetWorkingDirectory},
         {"print", &RConsoleSession::PrintVariableContent},
         {"names", &RConsoleSession::ListVariableNames},
         {"help word", &RConsoleSession::HelpSelectedWord},
@@ -90,6 +91,8 @@ private slots:
     void emptyWordShowsMessageAndRestoresCapsLock();
     void sendFileSavesAndTypesThePath_data();
     void sendFileSavesAndTypesThePath();
+    void setwdTypesTheFolder_data();
+    void setwdTypesTheFolder();
     void clipboardComesBack_data();
     void clipboardComesBack();
     void noConsoleDoesNothing();
@@ -427,6 +430,24 @@ void TestRConsoleSession::sendFileSavesAndTypesThePath_data()
     QTest::newRow("quote, backslash and script characters")
         << "/tmp/x\"y\\z+^%~(){}[].R" << "source(\"/tmp/x\\\"y\\\\z+^%~(){}[].R\")";
     QTest::newRow("non-ASCII letters") << "/home/j\u00fcrgen/\u00e9t\u00e9.R" << "source(\"/home/j\u00fcrgen/\u00e9t\u00e9.R\")";
+}
+
+void TestRConsoleSession::setwdTypesTheFolder_data()
+{
+    sendFileSavesAndTypesThePath_data();
+}
+
+void TestRConsoleSession::setwdTypesTheFolder()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, typed);
+    useConsole(kRConsole);
+    m_document->name = name;
+    m_session->SetWorkingDirectory(*m_document);
+    // The folder of the file, as the same R string the file's path is in source().
+    QString folder = typed.mid(QStringLiteral("source(").size());
+    folder = folder.left(folder.lastIndexOf(QLatin1Char('/'))) + QLatin1Char('"');
+    QCOMPARE(m_desktop->steps(), (QStringList{"activate 2", "keys <C-u>setwd(" + folder + ")<ENTER>"}));
 }
 
 void TestRConsoleSession::sendFileSavesAndTypesThePath()

@@ -54,6 +54,7 @@ private slots:
     void escapeInterruptsSleep();
     void clearConsoleEmptiesTheInputLine();
     void longLineReachesRWhole();
+    void setwdToTheDocumentsFolder();
     void closeEndsTheSession();
 
 private:
@@ -330,6 +331,17 @@ void TestRConsoleTmux::longLineReachesRWhole()
     QCOMPARE(panel->text(), QStringLiteral("Sent to R as a file: a line is longer than 4000 bytes"));
     const QDir runtime(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
     QTRY_COMPARE_WITH_TIMEOUT(runtime.entryList({QStringLiteral("kest-r-send-*")}, QDir::Files), QStringList(), kTimeoutMs);
+}
+
+void TestRConsoleTmux::setwdToTheDocumentsFolder()
+{
+    const QString folder = QStringLiteral("we\"ird\\ 'x' $y (z) %~");
+    QVERIFY(QDir(m_dir->path()).mkpath(folder));
+    TfrmEditor* document = openDocument(folder + QStringLiteral("/wd.R"), "writeLines(getwd(), \"wd.txt\")\n");
+    QVERIFY(document);
+    trigger("menRSetWorkingDirectory");
+    trigger("menSendToRLine");
+    QTRY_COMPARE_WITH_TIMEOUT(fileText(folder + QStringLiteral("/wd.txt")), path(folder) + QLatin1Char('\n'), kTimeoutMs);
 }
 
 void TestRConsoleTmux::closeEndsTheSession()
