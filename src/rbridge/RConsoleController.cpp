@@ -104,6 +104,7 @@ const HotKeyRow kHotKeyRows[HotKeyCount] = {
     {RCommand::ListAllObjects, false},
     {RCommand::CloseAllGraphicDevices, false},
     {RCommand::HelpSelectedWord, true},
+    {RCommand::SendStatement, true},
 };
 
 // How long a hotkey's command waits for the user to let go of its modifiers: held keys would
