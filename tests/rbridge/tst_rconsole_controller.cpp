@@ -545,7 +545,7 @@ void TestRConsoleController::hotKeyRows_data()
     QTest::newRow("list all objects without a document") << true << 8 << false << "keys <C-u>ls()<ENTER>";
     QTest::newRow("graphics off") << true << 9 << true << "keys <C-u>graphics.off()<ENTER>";
     QTest::newRow("help on the word") << true << 10 << true << "keys <C-u>help(\"x\")<ENTER>";
-    QTest::newRow("send statement") << true << 11 << true << "keys <ENTER>";
+    QTest::newRow("send statement") << true << 11 << true << "keys <C-u><C-v><ENTER>";
 }
 
 void TestRConsoleController::hotKeyRows()
