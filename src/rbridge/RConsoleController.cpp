@@ -10,6 +10,7 @@
 #include "platform/EventWait.h"
 #include "rbridge/HotKeyText.h"
 #include "rbridge/RCommandRules.h"
+#include "rbridge/DisplayChoice.h"
 #include "rbridge/RConsoleHost.h"
 #include "rbridge/RConsoleTitles.h"
 #include "rbridge/RDocument.h"
@@ -21,6 +22,7 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QScopeGuard>
 #include <QKeySequence>
 #include <QMainWindow>
@@ -141,6 +143,8 @@ RConsoleController::RConsoleController(RConsoleHost& host, std::unique_ptr<platf
     // Consoles on a real display fetch pasted text from us: wait for them where they are slow.
     if (m_desktop->backendName() == QLatin1String("x11"))
         m_session.setPasteFetchTimeout(kPasteFetchTimeoutMs);
+    // Without an X display no console window can be found or typed into.
+    m_onlyTmux = m_desktop->backendName() == QLatin1String("null") && onlyTmuxConsoles(QProcessEnvironment::systemEnvironment());
     m_session.setReport([this](const QString& text) { m_host.setStatusText(StatusPanel::TipDetail, text); });
     createActions();
     createMenus();
@@ -560,8 +564,12 @@ void RConsoleController::InitiatePreferredRgui()
     }
     // Only our launcher knows the tmux console.
     const bool launcher = QFileInfo(app.RguiPreferred).fileName() == QLatin1String("kest-r-console");
-    const int result = startProgram(app.RguiPreferred, app.ConsoleThroughTmux && launcher ? QStringList{QStringLiteral("--tmux")}
-                                                                                          : QStringList{});
+    if (m_onlyTmux && !m_onlyTmuxTold) {
+        m_onlyTmuxTold = true;
+        ShowMessageBox(QString::fromLatin1(OnlyTmuxMessage), MessageKind::Information);
+    }
+    const bool tmux = app.ConsoleThroughTmux || m_onlyTmux;
+    const int result = startProgram(app.RguiPreferred, tmux && launcher ? QStringList{QStringLiteral("--tmux")} : QStringList{});
     if (result <= 32)
         ReportShellError(result);
 }

@@ -36,6 +36,9 @@ enum class RCommand {
 inline constexpr const char* RemoveAllObjectsQuestion =
     "Remove all objects from the R workspace?\rThis cannot be undone.";
 
+inline constexpr const char* OnlyTmuxMessage =
+    "There is no X display: R consoles are found and driven through tmux only, and the console launcher starts one.";
+
 class RConsoleController : public QObject {
     Q_OBJECT
 public:
@@ -114,7 +117,9 @@ private:
     TmuxConsole m_tmux;
     QElapsedTimer m_tmuxLooked; // both timers tick together: one look serves them
     bool m_tmuxRunning = false;
-    QString m_describedConsole; // the console the tooltips name, as "kind handle title"
+    QString m_describedConsole;
+    bool m_onlyTmux = false;     // no X display: the tmux console is the only kind there is
+    bool m_onlyTmuxTold = false; // the console the tooltips name, as "kind handle title"
     std::unique_ptr<TfrmHotKeys> m_hotKeyWindow;
     QTimer* m_timerRisRunning = nullptr;
     QTimer* m_timerKestToR = nullptr;

@@ -359,10 +359,11 @@ void TestRConsoleTmux::closeEndsTheSession()
     QVERIFY(!actionEnabled("TBRSendLine"));
     QCOMPARE(bar->toolTip(), QString());
 
-    // With "Console through tmux", Initiate preferred Rgui starts the launcher's tmux console.
-    m_main->settings().app.ConsoleThroughTmux = true;
+    // Without an X display Initiate preferred Rgui starts the launcher's tmux console (as it
+    // does with "Console through tmux" anywhere), and says so the first time.
     trigger("menInitiateR");
     QTRY_VERIFY_WITH_TIMEOUT(actionEnabled("menCloseR"), kTimeoutMs);
+    QCOMPARE(m_messages, QStringList{QString::fromLatin1(OnlyTmuxMessage)});
     QVERIFY(bar->toolTip().contains(QLatin1String("tmux")));
     // This R runs in the test's folder, not in ours: the file gets a full path.
     TfrmEditor* document = openDocument(QStringLiteral("again.R"),
