@@ -60,6 +60,8 @@ private slots:
     void hotKeyRows_data();
     void hotKeyRows();
     void hotKeyWaitsForTheModifiers();
+    void consoleThroughTmuxStartsTheLauncherSo_data();
+    void consoleThroughTmuxStartsTheLauncherSo();
     void focusBackAfterASend_data();
     void focusBackAfterASend();
     void removeAllObjectsAsksFirst_data();
@@ -419,6 +421,39 @@ void TestRConsoleController::initiatePreferredRgui()
         QCOMPARE(m_messages[0].text, error);
         QCOMPARE(m_messages[0].kind, kest::MessageKind::Error);
     }
+}
+
+void TestRConsoleController::consoleThroughTmuxStartsTheLauncherSo_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<bool>("option");
+    QTest::addColumn<QString>("arguments");
+    QTest::newRow("launcher, option on") << "kest-r-console" << true << "--tmux";
+    QTest::newRow("launcher, option off") << "kest-r-console" << false << "";
+    QTest::newRow("another program, option on") << "my-rgui" << true << "";
+}
+
+void TestRConsoleController::consoleThroughTmuxStartsTheLauncherSo()
+{
+    QFETCH(QString, program);
+    QFETCH(bool, option);
+    QFETCH(QString, arguments);
+    const QString marker = m_host->folder.filePath(QStringLiteral("arguments.txt"));
+    const QString script = m_host->folder.filePath(program);
+    QFile file(script);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("#!/bin/sh\necho \"$*\" > '%1'\n").arg(marker).toUtf8());
+    file.close();
+    file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+    create();
+    m_host->settingsValue.app.RguiPreferred = script;
+    m_host->settingsValue.app.ConsoleThroughTmux = option;
+    action("menInitiateR")->trigger();
+    auto written = [&] {
+        QFile file(marker);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    QTRY_COMPARE(written(), arguments + '\n');
 }
 
 void TestRConsoleController::preferredRguiDefault_data()
