@@ -71,6 +71,17 @@ void RConsoleSession::sendKeys(const QString& script)
     KeyPlayer(m_desktop).SendKeys(script, true);
 }
 
+void RConsoleSession::typeLine(const QString& code)
+{
+    if (m_tmux) {
+        m_tmux->send(code, TmuxConsole::Enter);
+        return;
+    }
+    clearLine();
+    sendKeys(keyScriptForText(code));
+    sendKeys(QStringLiteral("{ENTER}"));
+}
+
 void RConsoleSession::clearLine()
 {
     if (m_tmux)
@@ -79,21 +90,6 @@ void RConsoleSession::clearLine()
         sendKeys(QStringLiteral("^u"));
 }
 
-void RConsoleSession::pressEnter()
-{
-    if (m_tmux)
-        m_tmux->sendKeys({QStringLiteral("Enter")});
-    else
-        sendKeys(QStringLiteral("{ENTER}"));
-}
-
-void RConsoleSession::typeCode(const QString& code)
-{
-    if (m_tmux)
-        m_tmux->paste(code);
-    else
-        sendKeys(keyScriptForText(code));
-}
 
 void RConsoleSession::stageBlock(const QString& block)
 {
@@ -130,9 +126,7 @@ bool RConsoleSession::sentAsFile(const QString& block)
     }
     SuspendCapsLock();
     if (FocusConsole()) {
-        clearLine();
-        typeCode(sourceFileCall(path));
-        pressEnter();
+        typeLine(sourceFileCall(path));
     } else {
         m_givenUp = true;
     }
@@ -154,10 +148,6 @@ void RConsoleSession::pause(int ms)
 
 bool RConsoleSession::pasteKey()
 {
-    if (m_tmux) {
-        m_tmux->paste(m_block);
-        return false;
-    }
     const bool offered = m_clipboard.offerForPaste();
     sendKeys(QStringLiteral("^v"));
     return offered;
@@ -256,16 +246,20 @@ bool RConsoleSession::pasteAndRun(EditorView& view, Selection before, int corvan
         view.SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(before.anchor), before.caret);
         return false;
     }
+    if (m_tmux) { // one tmux call: the line emptied, the block pasted, Enter
+        m_tmux->send(m_block, TmuxConsole::Enter);
+        return true;
+    }
     clearLine();
     const int pauseMs = isCorvanta() ? corvantaPauseMs : otherPauseMs;
     if (pauseAt == PauseAt::BeforeEnter) {
         paste(pauseMs);
-        pressEnter();
+        sendKeys(QStringLiteral("{ENTER}"));
     } else {
         // Enter follows the paste at once; only the fetch, where the console fetches, comes
         // between them, so that Enter does not overtake the text.
         waitForPasteFetch(pasteKey());
-        pressEnter();
+        sendKeys(QStringLiteral("{ENTER}"));
         pause(pauseMs);
     }
     restoreClipboard();
@@ -283,9 +277,7 @@ void RConsoleSession::SendFile(RDocument& document)
         document.save();
     const QString code = sourceCode(document.DocumentName());
     if (FocusConsole()) {
-        clearLine();
-        typeCode(code);
-        pressEnter();
+        typeLine(code);
     }
     RestoreCapsLock();
 }
@@ -335,10 +327,14 @@ void RConsoleSession::SendLine(RDocument& document)
         return;
     }
     // The copied line ends with its line break, which runs it: no Enter.
-    clearLine();
-    pause(50);
-    paste(isCorvanta() ? 100 : 50);
-    restoreClipboard();
+    if (m_tmux) {
+        m_tmux->send(text, TmuxConsole::NoEnter);
+    } else {
+        clearLine();
+        pause(50);
+        paste(isCorvanta() ? 100 : 50);
+        restoreClipboard();
+    }
     putCaretAtLineStart(*view, line + 1);
 }
 
@@ -427,9 +423,7 @@ void RConsoleSession::CurrentLineToTop(RDocument& document)
 void RConsoleSession::typeExpression(const QString& code)
 {
     if (FocusConsole()) {
-        clearLine();
-        typeCode(code);
-        pressEnter();
+        typeLine(code);
     }
     RestoreCapsLock();
 }

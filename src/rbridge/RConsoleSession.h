@@ -115,10 +115,10 @@ private:
     // kept to be put back), only in memory for tmux, which never touches the clipboard.
     void stageBlock(const QString& block);
     void restoreClipboard();
-    // What every command types, for either kind of console: Ctrl+U, Enter, and R code.
+    // What the commands type, for either kind of console: Ctrl+U, and a line of R code after
+    // it followed by Enter.
     void clearLine();
-    void pressEnter();
-    void typeCode(const QString& code);
+    void typeLine(const QString& code);
     // A block too long for the console's line: written to a file that R sources; true when the
     // block went (or could not go) that way, false when it can be pasted.
     bool sentAsFile(const QString& block);

@@ -51,6 +51,19 @@ bool TmuxConsole::paste(const QString& text) const
                 QStringLiteral("-t"), sessionName()});
 }
 
+bool TmuxConsole::send(const QString& text, EnterAfter enter) const
+{
+    const QString separator = QStringLiteral(";"); // tmux's own command separator, one argument
+    QStringList chain{QStringLiteral("send-keys"), QStringLiteral("-t"), sessionName(), QStringLiteral("C-u")};
+    if (!text.isEmpty())
+        chain << separator << QStringLiteral("load-buffer") << QStringLiteral("-b") << kBuffer << QStringLiteral("-")
+              << separator << QStringLiteral("paste-buffer") << QStringLiteral("-p") << QStringLiteral("-d")
+              << QStringLiteral("-b") << kBuffer << QStringLiteral("-t") << sessionName();
+    if (enter == Enter)
+        chain << separator << QStringLiteral("send-keys") << QStringLiteral("-t") << sessionName() << QStringLiteral("Enter");
+    return run(chain, text.toUtf8());
+}
+
 bool TmuxConsole::sendKeys(const QStringList& keys) const
 {
     return run(QStringList{QStringLiteral("send-keys"), QStringLiteral("-t"), sessionName()} + keys);

@@ -26,6 +26,10 @@ public:
     // there, none otherwise.
     bool running() const;
 
+    // Empties R's input line (Ctrl+U), pastes `text` as paste() does and, with Enter, presses
+    // Enter: in one call of tmux, so a send costs one process start.
+    enum EnterAfter { NoEnter, Enter };
+    bool send(const QString& text, EnterAfter enter) const;
     // Types `text` into R's pane as a paste (bracketed when R asks for it; line breaks run the
     // lines otherwise). The text goes to the server on standard input, never on a command line.
     bool paste(const QString& text) const;
