@@ -1,13 +1,16 @@
 // The tmux console: the calls of the tmux program on the private server's socket.
 #include "rbridge/TmuxConsole.h"
 
+#include <QtGlobal>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
+#if defined(Q_OS_UNIX)
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace kest {
 namespace {
@@ -18,10 +21,15 @@ const QString kBuffer = QStringLiteral("kest-send");
 // A folder of our own that nobody else may enter: another user's socket is not our console.
 bool privateFolder(const QString& path)
 {
+#if !defined(Q_OS_UNIX)
+    Q_UNUSED(path);
+    return false; // tmux and its sockets are a Unix matter
+#else
     struct stat info {};
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
         return false;
     return S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
+#endif
 }
 
 } // namespace
