@@ -531,7 +531,7 @@ void TestRConsoleSession::noConsoleDoesNothing()
 void TestRConsoleSession::vanishedConsoleGetsNoKeys_data()
 {
     QTest::addColumn<QString>("command");
-    for (const char* name : {"file", "selection", "all", "line", "end page", "to end", "to start", "print", "ls",
+    for (const char* name : {"file", "selection", "all", "line", "statement", "setwd", "end page", "to end", "to start", "print", "ls",
                              "clear", "escape"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
