@@ -5,6 +5,7 @@
 #include "platform/desktop.h"
 #include "rbridge/RConsoleSession.h"
 #include "rbridge/RDocument.h"
+#include "rbridge/TmuxConsole.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -97,41 +98,77 @@ int main(int argc, char** argv)
         {"Send all", &kest::RConsoleSession::SendAll, 100, false},
         {"Send line", &kest::RConsoleSession::SendLine, 100, false},
     };
-    std::printf("%-15s %6s %8s %10s %10s %10s %10s\n", "command", "lines", "pauses", "command", "overhead",
-                "R has run", "worst run");
+    std::printf("%-6s %-15s %6s %8s %10s %10s %10s %10s\n", "kind", "command", "lines", "pauses", "command",
+                "overhead", "R has run", "worst run");
     int round = 0;
-    for (int lines : {1, 2000}) {
-        for (const Command& command : commands) {
-            if (lines > 1 && command.run == &kest::RConsoleSession::SendLine)
-                continue;
-            std::vector<double> took, done;
-            for (int n = 0; n < rounds; ++n) {
-                ++round;
-                document.view.setText(block(lines, round));
-                if (command.selectAll)
-                    document.view.selectAll();
-                else
-                    document.view.setCursorPosition(lines - 1, 0);
-                QFile::remove(mark);
-                QElapsedTimer timer;
-                timer.start();
-                (session.*command.run)(document);
-                took.push_back(timer.nsecsElapsed() / 1e6);
-                if (!platform::waitWithoutInput([&] { return ran(round); }, 60000, 1)) {
-                    std::fprintf(stderr, "%s: R did not run round %d\n", command.name, round);
-                    return 1;
+    // One kind's rows: `pauses` says whether the command's prescribed pauses apply to it.
+    auto measure = [&](const char* kind, kest::RConsoleSession& session, bool pauses) {
+        for (int lines : {1, 2000}) {
+            for (const Command& command : commands) {
+                if (lines > 1 && command.run == &kest::RConsoleSession::SendLine)
+                    continue;
+                std::vector<double> took, done;
+                for (int n = 0; n < rounds; ++n) {
+                    ++round;
+                    document.view.setText(block(lines, round));
+                    if (command.selectAll)
+                        document.view.selectAll();
+                    else
+                        document.view.setCursorPosition(lines - 1, 0);
+                    QFile::remove(mark);
+                    QElapsedTimer timer;
+                    timer.start();
+                    (session.*command.run)(document);
+                    took.push_back(timer.nsecsElapsed() / 1e6);
+                    if (!platform::waitWithoutInput([&] { return ran(round); }, 60000, 1)) {
+                        std::fprintf(stderr, "%s %s: R did not run round %d\n", kind, command.name, round);
+                        return false;
+                    }
+                    done.push_back(timer.nsecsElapsed() / 1e6);
+                    if (QGuiApplication::clipboard()->text() != QLatin1String("kept")) {
+                        std::fprintf(stderr, "%s %s: the clipboard lost its text\n", kind, command.name);
+                        return false;
+                    }
                 }
-                done.push_back(timer.nsecsElapsed() / 1e6);
-                if (QGuiApplication::clipboard()->text() != QLatin1String("kept")) {
-                    std::fprintf(stderr, "%s: the clipboard lost its text\n", command.name);
-                    return 1;
-                }
+                const int pausesMs = pauses ? command.pausesMs : 0;
+                std::printf("%-6s %-15s %6d %6d ms %7.1f ms %7.1f ms %7.1f ms %7.1f ms\n", kind, command.name, lines,
+                            pausesMs, median(took), median(took) - pausesMs, median(done),
+                            *std::max_element(done.begin(), done.end()));
             }
-            std::printf("%-15s %6d %6d ms %7.1f ms %7.1f ms %7.1f ms %7.1f ms\n", command.name, lines, command.pausesMs,
-                        median(took), median(took) - command.pausesMs, median(done),
-                        *std::max_element(done.begin(), done.end()));
         }
+        return true;
+    };
+    if (!measure("keys", session, true))
+        return 1;
+
+    // The tmux kind in the same run: R in the launcher's private tmux server, unseen.
+    QProcess tmuxConsole;
+    QProcessEnvironment unseen = QProcessEnvironment::systemEnvironment();
+    unseen.remove(QStringLiteral("DISPLAY"));
+    tmuxConsole.setProcessEnvironment(unseen);
+    tmuxConsole.setWorkingDirectory(dir.path());
+    tmuxConsole.setStandardInputFile(QProcess::nullDevice());
+    tmuxConsole.start(QStringLiteral(KEST_BUILD_DIR "/bin/kest-r-console"),
+                      {QStringLiteral("--tmux"), QStringLiteral("--vanilla"), QStringLiteral("--quiet")});
+    kest::TmuxConsole tmux;
+    kest::RConsoleSession tmuxSession(*desktop);
+    tmuxSession.setTmux(&tmux);
+    if (!platform::waitWithoutInput([&] { return tmux.running(); }, 60000)) {
+        std::fprintf(stderr, "no tmux console\n");
+        return 1;
     }
+    document.view.setText(block(1, ++round));
+    QFile::remove(mark);
+    tmuxSession.SendAll(document);
+    if (!platform::waitWithoutInput([&] { return ran(round); }, 60000, 1)) {
+        std::fprintf(stderr, "R in tmux did not answer\n");
+        return 1;
+    }
+    const bool tmuxMeasured = measure("tmux", tmuxSession, false);
+    tmux.kill();
+    tmuxConsole.waitForFinished(10000);
+    if (!tmuxMeasured)
+        return 1;
     console.terminate();
     console.waitForFinished(10000);
     return 0;

@@ -30,6 +30,7 @@ public:
     RDocument* activeRDocument() override;
     void setStatusText(int panel, const QString& text) override;
     QString statusText(int panel) const override;
+    void setStatusToolTip(int panel, const QString& text) override;
     void bringToFront() override;
     void showApplicationOptions() override;
 

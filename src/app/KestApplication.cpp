@@ -14,6 +14,7 @@
 #include "print/BatchPrint.h"
 #include "rlang/uDMSyn.h"
 #include "rlang/uModDados.h"
+#include "rbridge/DisplayChoice.h"
 
 #include <QApplication>
 #include <QDir>
@@ -97,6 +98,8 @@ int runKestR(int argc, char** argv)
             return 0;
     }
 
+    if (const QByteArray platform = qtPlatformForSession(QProcessEnvironment::systemEnvironment()); !platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform); // XWayland: the R consoles are X clients
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kest-R"));
     QApplication::setApplicationVersion(QStringLiteral(KEST_VERSION));

@@ -132,8 +132,16 @@ TfrmAppOptions::TfrmAppOptions(const KestSettings& s, std::function<void()> clea
     auto* rLayout = new QVBoxLayout(r);
     m_rResources = check(tr("R resources visibles"), s.app.RResourcesVisible, "cbRResourcesVisible", r);
     m_tipAlways = check(tr("Tip always showed, i.e, after parenthesis"), s.app.RPCPAlways, "cbRPCPAlways", r);
+    m_consoleTmux = check(tr("Console through tmux"), s.app.ConsoleThroughTmux, "cbConsoleThroughTmux", r);
+    m_focusEditor = check(tr("Return the focus to the editor after a send"), s.app.FocusEditorAfterSend,
+                          "cbFocusEditorAfterSend", r);
+    m_confirmRemove = check(tr("Ask before removing all objects"), s.app.ConfirmRemoveAllObjects,
+                            "cbConfirmRemoveAllObjects", r);
     rLayout->addWidget(m_rResources);
     rLayout->addWidget(m_tipAlways);
+    rLayout->addWidget(m_consoleTmux);
+    rLayout->addWidget(m_focusEditor);
+    rLayout->addWidget(m_confirmRemove);
     auto* triggerRow = new QHBoxLayout;
     m_trigger = new QListWidget(r);
     m_trigger->setObjectName("lbTriggerRPCP");
@@ -219,6 +227,9 @@ void TfrmAppOptions::applyTo(KestSettings& s) const
     s.app.Appearance = m_appearance->isChecked();
     s.app.RguiPreferred = m_rgui->text().trimmed();
     s.app.RResourcesVisible = m_rResources->isChecked();
+    s.app.ConsoleThroughTmux = m_consoleTmux->isChecked();
+    s.app.FocusEditorAfterSend = m_focusEditor->isChecked();
+    s.app.ConfirmRemoveAllObjects = m_confirmRemove->isChecked();
     s.app.RPCPAlways = m_tipAlways->isChecked();
     s.app.RAsServer = m_rAsServer->isChecked();
     if (QListWidgetItem* item = m_trigger->currentItem(); item && item->isSelected())

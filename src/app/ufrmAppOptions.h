@@ -47,6 +47,9 @@ private:
     QLineEdit* m_endComment = nullptr;
     QLabel* m_commentNote = nullptr;
     QCheckBox* m_rResources = nullptr;
+    QCheckBox* m_consoleTmux = nullptr;
+    QCheckBox* m_focusEditor = nullptr;
+    QCheckBox* m_confirmRemove = nullptr;
     QCheckBox* m_tipAlways = nullptr;
     QListWidget* m_trigger = nullptr;
     QCheckBox* m_rAsServer = nullptr;

@@ -10,7 +10,9 @@
 #include "rbridge/RConsoleController.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
+#include <QStatusBar>
 
 namespace kest {
 
@@ -104,6 +106,12 @@ void FrameRConsoleHost::setStatusText(int panel, const QString& text)
 QString FrameRConsoleHost::statusText(int panel) const
 {
     return m_frame.statusText(panel);
+}
+
+void FrameRConsoleHost::setStatusToolTip(int panel, const QString& text)
+{
+    if (auto* label = m_frame.statusBar()->findChild<QLabel*>(QStringLiteral("stbPanel%1").arg(panel)))
+        label->setToolTip(text);
 }
 
 void FrameRConsoleHost::bringToFront()

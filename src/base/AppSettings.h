@@ -52,6 +52,11 @@ struct AppSettings {
     QString TriggerRPCP;
     bool RResourcesVisible = true;
     bool KestRHotKeysActive = false;
+    // R console additions: start the launcher with its tmux console; give the keyboard focus
+    // back to the editor after each send; ask before Remove all objects wipes the workspace.
+    bool ConsoleThroughTmux = false;
+    bool FocusEditorAfterSend = false;
+    bool ConfirmRemoveAllObjects = true;
     QString StartComment;
     QString EndComment;
     bool operator==(const AppSettings&) const = default;

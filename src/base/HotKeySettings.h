@@ -6,7 +6,7 @@
 
 namespace kest {
 
-inline constexpr int HotKeyCount = 11;
+inline constexpr int HotKeyCount = 12; // row 11: Send statement, after the eleven of the grid's first design
 using HotKeyTexts = std::array<QString, HotKeyCount>;
 
 } // namespace kest

@@ -126,6 +126,9 @@ void appSection(const IniIo& io, AppSettings& a, bool startupOrder)
     io.t(kApp, "TriggerRPCP", a.TriggerRPCP, true);
     io.b(kApp, "RResourcesVisible", a.RResourcesVisible);
     io.b(kApp, "KestRHotKeysActive", a.KestRHotKeysActive);
+    io.b(kApp, "ConsoleThroughTmux", a.ConsoleThroughTmux);
+    io.b(kApp, "FocusEditorAfterSend", a.FocusEditorAfterSend);
+    io.b(kApp, "ConfirmRemoveAllObjects", a.ConfirmRemoveAllObjects);
     io.t(kApp, "StartComment", a.StartComment);
     io.t(kApp, "EndComment", a.EndComment);
 }

@@ -51,6 +51,10 @@ public:
     // false for 0, a window that is gone, or a focus that did not arrive.
     virtual bool activateWindow(WindowHandle window) = 0;
 
+    // True while the keyboard focus is inside `window` (on it or on one of its children). A
+    // backend that cannot tell answers true, trusting the activation.
+    virtual bool hasKeyboardFocus(WindowHandle window) { return window != 0; }
+
     // Asks `window` to close the way a window manager's close button does. Returns true when
     // the request was delivered; false for a window that is gone or does not take the request.
     // The window closes, or asks its user, in its own time.

@@ -10,7 +10,9 @@
 #include "platform/EventWait.h"
 #include "rbridge/HotKeyText.h"
 #include "rbridge/RCommandRules.h"
+#include "rbridge/DisplayChoice.h"
 #include "rbridge/RConsoleHost.h"
+#include "rbridge/RConsoleTitles.h"
 #include "rbridge/RDocument.h"
 #include "rbridge/RIcons.h"
 #include "rbridge/RToolBarDock.h"
@@ -19,6 +21,10 @@
 #include "rbridge/ufrmHotKeys.h"
 
 #include <QAction>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QScopeGuard>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
 #include <QTimer>
@@ -49,8 +55,13 @@ const CommandInfo kCommands[] = {
      RIcon::SendSelection, Group::Document, false},
     {RCommand::SendAll, "menSendToRAll", "All", "TBRSendAll", "Send all", RIcon::SendAll, Group::Document, true},
     {RCommand::SendLine, "menSendToRLine", "Line", "TBRSendLine", "Send line", RIcon::SendLine, Group::Document, false},
+    {RCommand::SendStatement, "menSendToRStatement", "S&tatement", "TBRSendStatement", "Send statement",
+     RIcon::SendStatement, Group::Document, false},
     {RCommand::SendLinesToEndPage, "menSendToRLinesToEndPage", "Lines to end page", "TBRSendLineToEndPage",
      "Send lines to end page", RIcon::SendLinesToEndPage, Group::Document, true},
+    {RCommand::SetWorkingDirectory, "menRSetWorkingDirectory", "Set working directory to the document's folder",
+     "TBRSetWorkingDirectory", "Set working directory to the document's folder", RIcon::SetWorkingDirectory,
+     Group::SendFile, false},
     {RCommand::CurrentLineToTop, "menREditorCurrentLineToTop", "Editor: current line to top", "TBRCurrentLineToTop",
      "Editor: current line to top", RIcon::CurrentLineToTop, Group::Document, true},
     {RCommand::SendCursorToEndLine, "menSendToRCursorToEndLine", "Cursor to &end line", "TBRSendCursorToEndLine",
@@ -95,6 +106,7 @@ const HotKeyRow kHotKeyRows[HotKeyCount] = {
     {RCommand::ListAllObjects, false},
     {RCommand::CloseAllGraphicDevices, false},
     {RCommand::HelpSelectedWord, true},
+    {RCommand::SendStatement, true},
 };
 
 // How long a hotkey's command waits for the user to let go of its modifiers: held keys would
@@ -131,6 +143,9 @@ RConsoleController::RConsoleController(RConsoleHost& host, std::unique_ptr<platf
     // Consoles on a real display fetch pasted text from us: wait for them where they are slow.
     if (m_desktop->backendName() == QLatin1String("x11"))
         m_session.setPasteFetchTimeout(kPasteFetchTimeoutMs);
+    // Without an X display no console window can be found or typed into.
+    m_onlyTmux = m_desktop->backendName() == QLatin1String("null") && onlyTmuxConsoles(QProcessEnvironment::systemEnvironment());
+    m_session.setReport([this](const QString& text) { m_host.setStatusText(StatusPanel::TipDetail, text); });
     createActions();
     createMenus();
     createToolBar();
@@ -191,6 +206,8 @@ void RConsoleController::createActions()
         m_menuActions[static_cast<int>(info.command)] = item;
         m_toolBarActions[static_cast<int>(info.command)] = button;
     }
+    // The editor binds no Ctrl+Enter: R users run the statement at the caret with it.
+    menuAction(RCommand::SendStatement)->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
     m_initiate = newAction("menInitiateR", QStringLiteral("Initiate preferred Rgui"));
     connect(m_initiate, &QAction::triggered, this, &RConsoleController::InitiatePreferredRgui);
     m_close = newAction("menCloseR", QStringLiteral("Close preferred Rgui"));
@@ -235,12 +252,14 @@ void RConsoleController::createMenus()
         m_sendToR->addAction(menuAction(command));
     m_sendToR->addSeparator();
     m_sendToR->addAction(menuAction(RCommand::SendLine));
+    m_sendToR->addAction(menuAction(RCommand::SendStatement));
     m_sendToR->addAction(menuAction(RCommand::SendLinesToEndPage));
     m_sendToR->addSeparator();
     m_sendToR->addAction(menuAction(RCommand::SendCursorToEndLine));
     m_sendToR->addAction(menuAction(RCommand::SendCursorToBeginningLine));
 
     r->insertAction(before, menuAction(RCommand::CurrentLineToTop));
+    r->insertAction(before, menuAction(RCommand::SetWorkingDirectory));
     r->insertSeparator(before);
 
     m_controllingR = submenu("menControllingR", QStringLiteral("Controlling R"));
@@ -370,21 +389,34 @@ void RConsoleController::timerRisRunningTick()
     if (m_busy)
         return;
     m_timerRisRunning->setProperty("kestTicked", true);
-    const bool found = m_detector.FindRConsole();
-    m_session.setConsole(m_detector.RWindowHandle, m_detector.RWindowTitle);
-    applyStates(found);
+    applyStates(findConsole());
 }
 
 void RConsoleController::timerKestToRTick()
 {
     if (m_busy)
         return;
-    const bool found = m_detector.FindRConsole();
-    m_session.setConsole(m_detector.RWindowHandle, m_detector.RWindowTitle);
-    if (!found)
+    if (!findConsole())
         return;
     RDocument* document = m_host.activeRDocument();
     ActiveFileHasName = document && document->DocumentName().left(2) != QLatin1String("Un");
+}
+
+bool RConsoleController::findConsole()
+{
+    if (!m_tmuxLooked.isValid() || m_tmuxLooked.elapsed() >= 100) {
+        m_tmuxRunning = m_tmux.running();
+        m_tmuxLooked.start();
+    }
+    if (m_tmuxRunning) {
+        m_session.setTmux(&m_tmux);
+        m_session.setConsole(0, QStringLiteral("R Console"));
+        return true;
+    }
+    m_session.setTmux(nullptr);
+    const bool found = m_detector.FindRConsole();
+    m_session.setConsole(m_detector.RWindowHandle, m_detector.RWindowTitle);
+    return found;
 }
 
 void RConsoleController::applyStates(bool consoleFound)
@@ -392,7 +424,7 @@ void RConsoleController::applyStates(bool consoleFound)
     const AppSettings& app = m_host.appSettings();
     RConsoleFacts facts;
     facts.consoleFound = consoleFound;
-    facts.consoleTitle = m_detector.RWindowTitle;
+    facts.consoleTitle = m_session.RWindowTitle();
     facts.documentOpen = m_host.documentCount() > 0;
     facts.activeFileHasName = ActiveFileHasName;
     facts.resourcesVisible = app.RResourcesVisible;
@@ -440,6 +472,37 @@ void RConsoleController::applyStates(bool consoleFound)
 
     m_initiate->setEnabled(states.initiateEnabled);
     m_close->setEnabled(states.closeEnabled);
+    describeConsole(consoleFound);
+}
+
+QString RConsoleController::consoleDescription()
+{
+    if (m_session.tmux()) {
+        const qint64 pid = m_tmux.panePid();
+        return QStringLiteral("R console: tmux session \"%1\" on %2%3")
+            .arg(TmuxConsole::sessionName(), m_tmux.socketPath(),
+                 pid > 0 ? QStringLiteral(", R process %1").arg(pid) : QString());
+    }
+    const QString& title = m_session.RWindowTitle();
+    const QString kind = isSplusConsole(title)       ? QStringLiteral("S-PLUS console")
+                         : isCorvantaConsole(title) ? QStringLiteral("Corvanta console")
+                         : isMdiConsole(title)      ? QStringLiteral("MDI console")
+                                                    : QStringLiteral("console window");
+    return QStringLiteral("R console: \"%1\", %2 found by its title (window 0x%3)")
+        .arg(title, kind, QString::number(m_session.RWindowHandle(), 16));
+}
+
+void RConsoleController::describeConsole(bool consoleFound)
+{
+    const QString identity = !consoleFound ? QString()
+                             : m_session.tmux() ? QStringLiteral("tmux")
+                                                : QStringLiteral("%1 %2").arg(m_session.RWindowHandle()).arg(m_session.RWindowTitle());
+    if (identity == m_describedConsole)
+        return;
+    m_describedConsole = identity;
+    const QString text = consoleFound ? consoleDescription() : QString();
+    m_dock->bar()->setToolTip(text);
+    m_host.setStatusToolTip(StatusPanel::HotKeys, text);
 }
 
 // Commands.
@@ -454,14 +517,27 @@ void RConsoleController::run(RCommand command)
         if (document)
             (m_session.*step)(*document);
     };
+    if ((command == RCommand::RemoveAllObjects || command == RCommand::ClearAll) && m_session.hasConsole()
+        && m_host.appSettings().ConfirmRemoveAllObjects
+        && ShowMessageBox(QString::fromLatin1(RemoveAllObjectsQuestion), MessageKind::Confirmation,
+                          QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    // The editor takes the focus back once the command is through, where the user wants it so.
+    const auto focusBack = qScopeGuard([this, command] {
+        if (m_host.appSettings().FocusEditorAfterSend && !m_session.tmux() && m_session.hasConsole()
+            && command != RCommand::CurrentLineToTop)
+            m_host.bringToFront();
+    });
     switch (command) {
     case RCommand::SendFile: withDocument(&RConsoleSession::SendFile); break;
     case RCommand::SendSelection: withDocument(&RConsoleSession::SendSelection); break;
     case RCommand::SendAll: withDocument(&RConsoleSession::SendAll); break;
     case RCommand::SendLine: withDocument(&RConsoleSession::SendLine); break;
+    case RCommand::SendStatement: withDocument(&RConsoleSession::SendStatement); break;
     case RCommand::SendLinesToEndPage: withDocument(&RConsoleSession::SendLinesToEndPage); break;
     case RCommand::SendCursorToEndLine: withDocument(&RConsoleSession::SendCursorToEndLine); break;
     case RCommand::SendCursorToBeginningLine: withDocument(&RConsoleSession::SendCursorToBeginningLine); break;
+    case RCommand::SetWorkingDirectory: withDocument(&RConsoleSession::SetWorkingDirectory); break;
     case RCommand::CurrentLineToTop: withDocument(&RConsoleSession::CurrentLineToTop); break;
     case RCommand::PrintVariableContent: withDocument(&RConsoleSession::PrintVariableContent); break;
     case RCommand::ListVariableNames: withDocument(&RConsoleSession::ListVariableNames); break;
@@ -486,14 +562,23 @@ void RConsoleController::InitiatePreferredRgui()
             return;
         m_host.showApplicationOptions();
     }
-    const int result = startProgram(app.RguiPreferred);
+    // Only our launcher knows the tmux console.
+    const bool launcher = QFileInfo(app.RguiPreferred).fileName() == QLatin1String("kest-r-console");
+    if (m_onlyTmux && !m_onlyTmuxTold) {
+        m_onlyTmuxTold = true;
+        ShowMessageBox(QString::fromLatin1(OnlyTmuxMessage), MessageKind::Information);
+    }
+    const bool tmux = app.ConsoleThroughTmux || m_onlyTmux;
+    const int result = startProgram(app.RguiPreferred, tmux && launcher ? QStringList{QStringLiteral("--tmux")} : QStringList{});
     if (result <= 32)
         ReportShellError(result);
 }
 
 void RConsoleController::ClosePreferredRgui()
 {
-    if (m_detector.RWindowHandle)
+    if (m_session.tmux())
+        m_tmux.kill();
+    else if (m_detector.RWindowHandle)
         m_desktop->closeWindow(m_detector.RWindowHandle);
 }
 

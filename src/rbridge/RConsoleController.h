@@ -5,6 +5,9 @@
 #include "platform/desktop.h"
 #include "rbridge/RConsoleDetector.h"
 #include "rbridge/RConsoleSession.h"
+#include "rbridge/TmuxConsole.h"
+
+#include <QElapsedTimer>
 
 #include <QList>
 #include <QObject>
@@ -27,8 +30,14 @@ enum class RCommand {
     SendFile, SendSelection, SendAll, SendLine, SendLinesToEndPage, SendCursorToEndLine,
     SendCursorToBeginningLine, CurrentLineToTop, PrintVariableContent, ListVariableNames,
     ListAllObjects, RemoveAllObjects, ClearConsole, CloseAllGraphicDevices, ClearAll, Escape,
-    HelpSelectedWord, Help,
+    HelpSelectedWord, Help, SendStatement, SetWorkingDirectory,
 };
+
+inline constexpr const char* RemoveAllObjectsQuestion =
+    "Remove all objects from the R workspace?\rThis cannot be undone.";
+
+inline constexpr const char* OnlyTmuxMessage =
+    "There is no X display: R consoles are found and driven through tmux only, and the console launcher starts one.";
 
 class RConsoleController : public QObject {
     Q_OBJECT
@@ -71,6 +80,7 @@ public:
     platform::GlobalHotkeys& hotkeys() const { return *m_hotkeys; }
     RConsoleDetector& detector() { return m_detector; }
     RConsoleSession& session() { return m_session; }
+    TmuxConsole& tmuxConsole() { return m_tmux; }
     TfrmHotKeys* hotKeyWindow() const { return m_hotKeyWindow.get(); }
     RToolBarDock* toolBarDock() const { return m_dock; }
     QTimer* timerRisRunning() const { return m_timerRisRunning; }
@@ -88,6 +98,11 @@ private:
     void createToolBar();
     QAction* newAction(const QString& name, const QString& text);
     void applyStates(bool consoleFound);
+    // The tmux console when its session runs, else the window found by title; tells the session.
+    bool findConsole();
+    // The tooltips that name the console found (title, kind, process); empty for none.
+    QString consoleDescription();
+    void describeConsole(bool consoleFound);
     void setToolbarChecks(bool on);
     void onHotKeyPressed(int virtualKey, unsigned modifiers);
     void runHotKey(int virtualKey, unsigned modifiers);
@@ -99,6 +114,12 @@ private:
     std::unique_ptr<platform::GlobalHotkeys> m_hotkeys;
     RConsoleDetector m_detector;
     RConsoleSession m_session;
+    TmuxConsole m_tmux;
+    QElapsedTimer m_tmuxLooked; // both timers tick together: one look serves them
+    bool m_tmuxRunning = false;
+    QString m_describedConsole;
+    bool m_onlyTmux = false;     // no X display: the tmux console is the only kind there is
+    bool m_onlyTmuxTold = false; // the console the tooltips name, as "kind handle title"
     std::unique_ptr<TfrmHotKeys> m_hotKeyWindow;
     QTimer* m_timerRisRunning = nullptr;
     QTimer* m_timerKestToR = nullptr;

@@ -49,6 +49,7 @@ public:
     virtual RDocument* activeRDocument() = 0;
 
     virtual void setStatusText(int panel, const QString& text) = 0;
+    virtual void setStatusToolTip(int panel, const QString& text) = 0;
     virtual QString statusText(int panel) const = 0;
     // Brings the program to the foreground.
     virtual void bringToFront() = 0;

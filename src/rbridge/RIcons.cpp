@@ -101,6 +101,19 @@ Drawing drawingFor(RIcon icon)
     case RIcon::SendSelection: return [](QPainter& p) { page(p, 1, 2); arrow(p, {7, 11}, {13.5, 11}); };
     case RIcon::SendAll: return [](QPainter& p) { page(p, 0, 4); arrow(p, {7, 11}, {13.5, 11}); };
     case RIcon::SendLine: return [](QPainter& p) { page(p, 2, 2); arrow(p, {7, 11}, {13.5, 11}); };
+    case RIcon::SendStatement:
+        return [](QPainter& p) {
+            text(p, QRectF(0, 0, 10, 10), QStringLiteral("{}"), kBlue, 8.5);
+            arrow(p, {7, 11}, {13.5, 11});
+        };
+    case RIcon::SetWorkingDirectory:
+        return [](QPainter& p) {
+            p.setPen(QPen(QColor(0x8f, 0x59, 0x02), 1));
+            p.setBrush(QColor(0xe9, 0xb9, 0x6e));
+            p.drawRect(QRectF(1.5, 4.5, 13, 9));
+            p.drawRect(QRectF(1.5, 2.5, 5, 2));
+            text(p, QRectF(1, 5, 14, 9), QStringLiteral("wd"), kInk, 6.5);
+        };
     case RIcon::SendLinesToEndPage: return [](QPainter& p) { page(p, 2, 4); arrow(p, {13, 2}, {13, 12}); };
     case RIcon::CurrentLineToTop: return [](QPainter& p) { page(p, 0, 0); arrow(p, {13, 13}, {13, 3}); };
     case RIcon::SendCursorToEndLine:

@@ -9,7 +9,7 @@ enum class RIcon {
     SendFile, SendSelection, SendAll, SendLine, SendLinesToEndPage, CurrentLineToTop,
     SendCursorToEndLine, SendCursorToBeginningLine, PrintVariableContent, ListVariableNames,
     ListAllObjects, RemoveAllObjects, ClearConsole, CloseAllGraphics, ClearAll, Escape,
-    HelpSelectedWord, Help,
+    HelpSelectedWord, Help, SendStatement, SetWorkingDirectory,
 };
 
 // Drawn, not loaded: every size is painted afresh, and the disabled state is paler.

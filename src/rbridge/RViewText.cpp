@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <vector>
 #include <cstring>
 
 namespace kest {
@@ -39,15 +40,28 @@ QString documentLineBreak(const QsciScintilla& view)
 
 } // namespace
 
-void copySelection(QsciScintilla& view)
+QString selectedText(const QsciScintilla& view)
 {
-    send(view, Sci::SCI_COPY);
-}
-
-void copyAll(QsciScintilla& view)
-{
-    const long length = send(view, Sci::SCI_GETLENGTH);
-    QGuiApplication::clipboard()->setText(QString::fromUtf8(bytesOf(view, 0, length)));
+    if (send(view, Sci::SCI_GETSELECTIONEMPTY))
+        return QString();
+    const long count = send(view, Sci::SCI_GETSELECTIONS);
+    const bool rectangular = send(view, Sci::SCI_SELECTIONISRECTANGLE);
+    struct Range {
+        long start, end;
+    };
+    std::vector<Range> ranges;
+    for (long i = 0; i < count; ++i)
+        ranges.push_back({send(view, Sci::SCI_GETSELECTIONNSTART, static_cast<unsigned long>(i)),
+                          send(view, Sci::SCI_GETSELECTIONNEND, static_cast<unsigned long>(i))});
+    if (rectangular)
+        std::sort(ranges.begin(), ranges.end(), [](const Range& a, const Range& b) { return a.start < b.start; });
+    QByteArray text;
+    for (const Range& range : ranges) {
+        text += bytesOf(view, range.start, range.end);
+        if (rectangular)
+            text += documentLineBreak(view).toLatin1();
+    }
+    return QString::fromUtf8(text);
 }
 
 int caretLineNumber(const QsciScintilla& view)
@@ -67,6 +81,19 @@ QString caretLineText(const QsciScintilla& view)
     if (end == contentEnd && contentEnd > start)
         text += documentLineBreak(view);
     return text;
+}
+
+QByteArray viewBytes(const QsciScintilla& view)
+{
+    return bytesOf(view, 0, send(view, Sci::SCI_GETLENGTH));
+}
+
+QString linesText(const QsciScintilla& view, int first, int last)
+{
+    const long lastLine = std::max(0L, send(view, Sci::SCI_GETLINECOUNT) - 1);
+    const long start = send(view, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(std::clamp(long(first), 0L, lastLine)));
+    const long end = send(view, Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(std::clamp(long(last), 0L, lastLine)));
+    return QString::fromUtf8(bytesOf(view, start, end));
 }
 
 void putCaretAtLineStart(QsciScintilla& view, int line)

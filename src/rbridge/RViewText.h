@@ -2,6 +2,7 @@
 // the caret and the view, and the word at the caret.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class QsciScintilla;
@@ -10,16 +11,20 @@ namespace kest {
 
 class EditorView;
 
-// Copies the selection as the view's Copy does (whole lines in line selection mode); nothing
-// is copied when nothing is selected.
-void copySelection(QsciScintilla& view);
-
-// Puts the whole text on the clipboard without touching the selection.
-void copyAll(QsciScintilla& view);
+// The text the view's Copy would put on the clipboard: the selected ranges in turn (whole lines
+// in line selection mode), each row of a rectangular selection ending in a line break; empty
+// when nothing is selected.
+QString selectedText(const QsciScintilla& view);
 
 // The caret's line as the line mode copies it, with its line break; a last line without one
 // gets the line break the document uses, so the console runs it. Empty for an empty last line.
 QString caretLineText(const QsciScintilla& view);
+
+// The whole text as the view holds it (UTF-8).
+QByteArray viewBytes(const QsciScintilla& view);
+
+// Lines first to last (0-based, clamped) without the last one's line break.
+QString linesText(const QsciScintilla& view, int first, int last);
 
 // 0-based caret line; moves the caret to the start of `line`, clamped, with no selection.
 int caretLineNumber(const QsciScintilla& view);

@@ -45,13 +45,14 @@ bool looksRunnable(const QString& path)
 
 } // namespace
 
-int startProgram(const QString& path)
+int startProgram(const QString& path, const QStringList& arguments)
 {
     if (const int refusal = refusalOf(path))
         return refusal;
     const QString program = QFileInfo(path).absoluteFilePath();
     QProcess process;
     process.setProgram(program);
+    process.setArguments(arguments);
     process.setStandardInputFile(QProcess::nullDevice());
     if (process.startDetached())
         return kStarted;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace kest {
 
@@ -10,7 +11,7 @@ namespace kest {
 // (also for an empty path), 3 path not found (the folder is missing), 5 access denied (not
 // executable, or a folder), 8 not enough memory, 11 not a program this system can run,
 // 0 out of resources (any other failure).
-int startProgram(const QString& path);
+int startProgram(const QString& path, const QStringList& arguments = {});
 
 // The message for a start result of 32 or less; empty for codes that have none.
 QString shellErrorText(int code);

@@ -42,7 +42,11 @@ const char* const kCommandNames[HotKeyCount] = {
     "R: list all objects",
     "R: close all graphic devices",
     "R: help seleced word",
+    "Send: statement",
 };
+
+// The grid shows eleven rows and scrolls to the rest.
+constexpr int kVisibleRows = 11;
 
 const QString kSection = QStringLiteral("Kest-R hotkeys");
 
@@ -166,7 +170,7 @@ void TfrmHotKeys::buildControls()
     strGrid->setColumnWidth(0, std::max(180, strGrid->columnWidth(0) + 8));
     strGrid->setColumnWidth(1, 180);
     strGrid->setFixedSize(strGrid->columnWidth(0) + 180 + 2 * strGrid->frameWidth() + strGrid->verticalScrollBar()->sizeHint().width(),
-                          HotKeyCount * 24 + 2 * strGrid->frameWidth());
+                          kVisibleRows * 24 + 2 * strGrid->frameWidth());
     strGrid->setCurrentCell(0, 1);
     connect(strGrid, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
         if (row >= 0)

@@ -57,6 +57,7 @@ public:
     kest::RDocument* activeRDocument() override { return document.get(); }
     void setStatusText(int panel, const QString& text) override { status[panel] = text; }
     QString statusText(int panel) const override { return status[panel]; }
+    void setStatusToolTip(int panel, const QString& text) override { statusTips[panel] = text; }
     void bringToFront() override { ++broughtToFront; }
     void showApplicationOptions() override
     {
@@ -80,6 +81,7 @@ public:
     kest::KestSettings settingsValue;
     std::unique_ptr<FakeDocument> document;
     std::array<QString, 6> status{};
+    std::array<QString, 6> statusTips{};
     std::function<void(kest::KestSettings&)> optionsDialog;
     int positionWrites = 0;
     QList<bool> visibleWrites;

@@ -20,6 +20,9 @@ public:
     // Runs at every Ctrl+V.
     std::function<void()> onPaste;
     int listings = 0;
+    // How many focus checks still find the focus in the activated window (-1: all of them);
+    // the check after that finds it elsewhere, as when another window took it back.
+    int focusChecksLeft = -1;
 
     // "activate <handle>", "close <handle>", "keys ...", "capslock on|off", "wait <ms>".
     QStringList steps()
@@ -53,6 +56,14 @@ public:
     {
         note(QStringLiteral("activate %1").arg(window));
         return windows.activateWindow(window);
+    }
+    bool hasKeyboardFocus(platform::WindowHandle window) override
+    {
+        if (focusChecksLeft == 0)
+            return false;
+        if (focusChecksLeft > 0)
+            --focusChecksLeft;
+        return window != 0 && windows.activeWindow() == window;
     }
     bool closeWindow(platform::WindowHandle window) override
     {

@@ -124,7 +124,7 @@ void TestHotKeyWindow::layoutAndKeyList()
     QCOMPARE(m_window->Edit1->text(), QStringLiteral("Ctrl+Alt+Num 1"));
     QVERIFY(m_window->findChild<QCheckBox*>("cbCtrl")->isChecked());
     QVERIFY(!m_window->findChild<QCheckBox*>("cbShift")->isChecked());
-    QCOMPARE(m_window->strGrid->rowCount(), 11);
+    QCOMPARE(m_window->strGrid->rowCount(), 12);
     QCOMPARE(m_window->strGrid->item(0, 0)->text(), QStringLiteral("Send: file"));
     QCOMPARE(m_window->strGrid->item(5, 0)->text(), QStringLiteral("Editor: line below and top"));
     QCOMPARE(m_window->strGrid->item(10, 0)->text(), QStringLiteral("R: help seleced word"));

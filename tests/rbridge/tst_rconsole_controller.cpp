@@ -10,6 +10,8 @@
 #include "rbridge/RConsoleController.h"
 #include "rbridge/RToolBarDock.h"
 #include "rbridge/ufrmHotKeys.h"
+#include "base/StatusPanels.h"
+#include <QToolBar>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -58,6 +60,13 @@ private slots:
     void hotKeyRows_data();
     void hotKeyRows();
     void hotKeyWaitsForTheModifiers();
+    void consoleThroughTmuxStartsTheLauncherSo_data();
+    void consoleThroughTmuxStartsTheLauncherSo();
+    void focusBackAfterASend_data();
+    void focusBackAfterASend();
+    void removeAllObjectsAsksFirst_data();
+    void removeAllObjectsAsksFirst();
+    void tooltipsNameTheConsole();
     void hotKeysSurviveThroughTheSettings();
 
 private:
@@ -110,13 +119,13 @@ void TestRConsoleController::menuAndToolBarLayout()
 {
     create();
     QCOMPARE(namesOf(m_host->rMenu()->actions()),
-             (QStringList{"menRInitiateClose", "-", "menSendToR", "-", "menREditorCurrentLineToTop", "-",
+             (QStringList{"menRInitiateClose", "-", "menSendToR", "-", "menREditorCurrentLineToTop", "menRSetWorkingDirectory", "-",
                           "menControllingR", "-", "menRHotKeys", "-", "menRDPP"}));
     QCOMPARE(namesOf(m_host->frame.findChild<QMenu*>("menRInitiateClose")->actions()),
              (QStringList{"menInitiateR", "menCloseR"}));
     QCOMPARE(namesOf(m_host->frame.findChild<QMenu*>("menSendToR")->actions()),
              (QStringList{"menSendToRFile", "menSendToRSelection", "menSendToRAll", "-", "menSendToRLine",
-                          "menSendToRLinesToEndPage", "-", "menSendToRCursorToEndLine",
+                          "menSendToRStatement", "menSendToRLinesToEndPage", "-", "menSendToRCursorToEndLine",
                           "menSendToRCursorToBegginingLine"}));
     QCOMPARE(namesOf(m_host->frame.findChild<QMenu*>("menControllingR")->actions()),
              (QStringList{"menRRPrintVariableContent", "menRRListVariableNames", "-", "menRListAllObjects",
@@ -126,8 +135,8 @@ void TestRConsoleController::menuAndToolBarLayout()
     QVERIFY(bar);
     QCOMPARE(bar->windowTitle(), QStringLiteral("R toolbar"));
     QCOMPARE(namesOf(bar->actions()),
-             (QStringList{"TBRSendFile", "TBRSendSelection", "TBRSendAll", "-", "TBRSendLine", "TBRSendLineToEndPage",
-                          "-", "TBRCurrentLineToTop", "-", "TBRSendCursorToEndLine", "TBRSendCursorToBeginningLine",
+             (QStringList{"TBRSendFile", "TBRSendSelection", "TBRSendAll", "-", "TBRSendLine", "TBRSendStatement", "TBRSendLineToEndPage",
+                          "-", "TBRSetWorkingDirectory", "TBRCurrentLineToTop", "-", "TBRSendCursorToEndLine", "TBRSendCursorToBeginningLine",
                           "-", "TBRRPrintVariableContent", "TBRRListVariableNames", "-", "TBRListAllObjects",
                           "TBRRemoveAllObjects", "-", "TBRClearConsole", "TBRCloseAllGraphics", "TBRClearAll", "-",
                           "TBRREsc", "-", "TBRRHelpSelectedWord", "TBRRHelp"}));
@@ -288,6 +297,76 @@ void TestRConsoleController::commandsRunThroughTheirActions()
     QCOMPARE(line, 1);
 }
 
+void TestRConsoleController::focusBackAfterASend_data()
+{
+    QTest::addColumn<bool>("option");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("broughtToFront");
+    QTest::newRow("off: the console keeps the focus") << false << "TBRSendLine" << 0;
+    QTest::newRow("on, a send") << true << "TBRSendLine" << 1;
+    QTest::newRow("on, a control command") << true << "menRListAllObjects" << 1;
+    QTest::newRow("on, nothing sent") << true << "menREditorCurrentLineToTop" << 0;
+}
+
+void TestRConsoleController::focusBackAfterASend()
+{
+    QFETCH(bool, option);
+    QFETCH(QString, action);
+    QFETCH(int, broughtToFront);
+    m_host->settingsValue.app.FocusEditorAfterSend = option;
+    m_host->document = std::make_unique<FakeDocument>();
+    m_host->document->primary.setText(QStringLiteral("x <- 1\n"));
+    create();
+    addConsole(QStringLiteral("R Console"));
+    m_controller->timerRisRunningTick();
+    this->action(action)->trigger();
+    QCOMPARE(m_host->broughtToFront, broughtToFront);
+}
+
+void TestRConsoleController::removeAllObjectsAsksFirst_data()
+{
+    QTest::addColumn<bool>("ask");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("asked, yes") << true << int(QMessageBox::Yes) << true;
+    QTest::newRow("asked, no") << true << int(QMessageBox::No) << false;
+    QTest::newRow("option off") << false << int(QMessageBox::No) << true;
+}
+
+void TestRConsoleController::removeAllObjectsAsksFirst()
+{
+    QFETCH(bool, ask);
+    QFETCH(int, answer);
+    QFETCH(bool, removed);
+    m_host->settingsValue.app.ConfirmRemoveAllObjects = ask;
+    m_answer = QMessageBox::StandardButton(answer);
+    create();
+    addConsole(QStringLiteral("R Console"));
+    m_controller->timerRisRunningTick();
+    m_desktop->clear();
+    action("menRRemoveAllObjects")->trigger();
+    QCOMPARE(m_messages.size(), ask ? 1 : 0);
+    if (ask) {
+        QCOMPARE(m_messages[0].text, QString::fromLatin1(kest::RemoveAllObjectsQuestion));
+        QCOMPARE(m_messages[0].kind, kest::MessageKind::Confirmation);
+    }
+    QCOMPARE(m_desktop->steps().contains(QStringLiteral("keys <C-u>rm(list=ls(all=TRUE))<ENTER>")), removed);
+}
+
+void TestRConsoleController::tooltipsNameTheConsole()
+{
+    create();
+    const platform::WindowHandle console = addConsole(QStringLiteral("RGui"));
+    m_controller->timerRisRunningTick();
+    const QString expected = QStringLiteral("R console: \"RGui\", MDI console found by its title (window 0x%1)").arg(console, 0, 16);
+    QCOMPARE(m_controller->toolBarDock()->bar()->toolTip(), expected);
+    QCOMPARE(m_host->statusTips[kest::StatusPanel::HotKeys], expected);
+    m_desktop->windows.removeWindow(console);
+    m_controller->timerRisRunningTick();
+    QCOMPARE(m_controller->toolBarDock()->bar()->toolTip(), QString());
+    QCOMPARE(m_host->statusTips[kest::StatusPanel::HotKeys], QString());
+}
+
 void TestRConsoleController::initiatePreferredRgui_data()
 {
     QTest::addColumn<QString>("preferred"); // "script": a program that writes started.txt
@@ -342,6 +421,39 @@ void TestRConsoleController::initiatePreferredRgui()
         QCOMPARE(m_messages[0].text, error);
         QCOMPARE(m_messages[0].kind, kest::MessageKind::Error);
     }
+}
+
+void TestRConsoleController::consoleThroughTmuxStartsTheLauncherSo_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<bool>("option");
+    QTest::addColumn<QString>("arguments");
+    QTest::newRow("launcher, option on") << "kest-r-console" << true << "--tmux";
+    QTest::newRow("launcher, option off") << "kest-r-console" << false << "";
+    QTest::newRow("another program, option on") << "my-rgui" << true << "";
+}
+
+void TestRConsoleController::consoleThroughTmuxStartsTheLauncherSo()
+{
+    QFETCH(QString, program);
+    QFETCH(bool, option);
+    QFETCH(QString, arguments);
+    const QString marker = m_host->folder.filePath(QStringLiteral("arguments.txt"));
+    const QString script = m_host->folder.filePath(program);
+    QFile file(script);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("#!/bin/sh\necho \"$*\" > '%1'\n").arg(marker).toUtf8());
+    file.close();
+    file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+    create();
+    m_host->settingsValue.app.RguiPreferred = script;
+    m_host->settingsValue.app.ConsoleThroughTmux = option;
+    action("menInitiateR")->trigger();
+    auto written = [&] {
+        QFile file(marker);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    QTRY_COMPARE(written(), arguments + '\n');
 }
 
 void TestRConsoleController::preferredRguiDefault_data()
@@ -468,6 +580,7 @@ void TestRConsoleController::hotKeyRows_data()
     QTest::newRow("list all objects without a document") << true << 8 << false << "keys <C-u>ls()<ENTER>";
     QTest::newRow("graphics off") << true << 9 << true << "keys <C-u>graphics.off()<ENTER>";
     QTest::newRow("help on the word") << true << 10 << true << "keys <C-u>help(\"x\")<ENTER>";
+    QTest::newRow("send statement") << true << 11 << true << "keys <C-u><C-v><ENTER>";
 }
 
 void TestRConsoleController::hotKeyRows()

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -56,6 +57,8 @@ private slots:
     void escapeInterruptsR();
     void consoleComesAndGoes();
     void hotkeySendsTheCurrentLine();
+    void ctrlEnterSendsTheStatement();
+    void longLineReachesRWhole();
 
 private:
     QString path(const QString& name) const { return m_dir->filePath(name); }
@@ -240,6 +243,10 @@ void TestRConsoleDesktop::sendCommands_data()
     QTest::newRow("lines to end page, no final line break")
         << "menSendToRLinesToEndPage" << QByteArray("p <- \"page end\"\nwriteLines(p, \"out.txt\")") << none
         << QPoint(0, 0) << "page end\n";
+    QTest::newRow("statement over lines")
+        << "menSendToRStatement"
+        << QByteArray("stop(\"not this\")\nwriteLines(\n  c(\"state\",\n    \"ment\"),\n  \"out.txt\")\nstop(\"nor this\")\n")
+        << none << QPoint(2, 2) << "state\nment\n";
     QTest::newRow("cursor to end line") << "menSendToRCursorToEndLine"
                                         << QByteArray("stop(\"not this\"); writeLines(\"end\", \"out.txt\")\n") << none
                                         << QPoint(17, 0) << "end\n";
@@ -324,7 +331,13 @@ void TestRConsoleDesktop::listAndRemoveAllObjects()
     QTRY_VERIFY_WITH_TIMEOUT(fileHolds(QStringLiteral("count.txt"), QStringLiteral("3\n")), kTimeoutMs);
     QCOMPARE(fileText(QStringLiteral("ls.txt")), QStringLiteral("[1] \"aa\" \"bb\"\n"));
 
+    // The removal asks first; Yes lets it go on.
+    setMessageResponder([this](const MessageRequest& request) {
+        m_messages << request.text;
+        return QMessageBox::Yes;
+    });
     trigger("TBRRemoveAllObjects");
+    QCOMPARE(m_messages, QStringList{QString::fromLatin1(RemoveAllObjectsQuestion)});
     view->setCursorPosition(2, 0);
     trigger("menSendToRLine");
     QTRY_VERIFY_WITH_TIMEOUT(fileHolds(QStringLiteral("count.txt"), QStringLiteral("0\n")), kTimeoutMs);
@@ -412,6 +425,65 @@ void TestRConsoleDesktop::hotkeySendsTheCurrentLine()
     int line = 0, index = 0;
     document->synEditor()->getCursorPosition(&line, &index);
     QCOMPARE(line, 2);
+    QCOMPARE(QGuiApplication::clipboard()->text(), kEarlier);
+}
+
+void TestRConsoleDesktop::ctrlEnterSendsTheStatement()
+{
+    TfrmEditor* document = openDocument(QStringLiteral("statement.R"),
+                                        "stop(\"not this\")\n"
+                                        "x <- c(40,\n"
+                                        "       2) |>\n"
+                                        "  sum()\n"
+                                        "writeLines(as.character(x), \"out.txt\")\n");
+    QVERIFY(document);
+    EditorView* view = document->synEditor();
+    view->setCursorPosition(2, 3);
+    auto caretLine = [view] {
+        int line = 0, index = 0;
+        view->getCursorPosition(&line, &index);
+        return line;
+    };
+    // Ctrl+Enter twice through the X server: the chain, then the line the caret moved on to.
+    for (int press = 0; press < 2; ++press) {
+        // The send leaves the focus with the console; the user comes back to the editor.
+        QVERIFY(m_desktop->activateWindow(platform::WindowHandle(m_main->winId())));
+        QVERIFY(QTest::qWaitForWindowActive(m_main, kTimeoutMs));
+        view->setFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(view->hasFocus(), kTimeoutMs);
+        m_desktop->sendKey({0x11, false, false, 0});
+        m_desktop->sendKey({0x0D, false, false, 0});
+        m_desktop->sendKey({0x0D, true, false, 0});
+        m_desktop->sendKey({0x11, true, false, 0});
+        m_desktop->sync();
+        const int nextLine = press == 0 ? 4 : 5;
+        QTRY_COMPARE_WITH_TIMEOUT(caretLine(), nextLine, kTimeoutMs);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(fileText(QStringLiteral("out.txt")), QStringLiteral("42\n"), kTimeoutMs);
+    QCOMPARE(view->text(), QString::fromUtf8("stop(\"not this\")\nx <- c(40,\n       2) |>\n  sum()\n"
+                                             "writeLines(as.character(x), \"out.txt\")\n"));
+}
+
+void TestRConsoleDesktop::longLineReachesRWhole()
+{
+    // A line of exactly 20,000 bytes: more than R's console line holds, so it goes as a file.
+    const QByteArray head = "writeLines(as.character(nchar(\"";
+    const QByteArray tail = "\")), \"out.txt\")";
+    const int payload = 20000 - int(head.size() + tail.size());
+    const QByteArray line = head + QByteArray(payload, 'a') + tail;
+    QCOMPARE(line.size(), 20000);
+    TfrmEditor* document = openDocument(QStringLiteral("long.R"), line + "\n");
+    QVERIFY(document);
+    document->synEditor()->setCursorPosition(0, 0);
+    trigger("menSendToRLine");
+    QTRY_COMPARE_WITH_TIMEOUT(fileText(QStringLiteral("out.txt")), QString::number(payload) + QLatin1Char('\n'),
+                              kTimeoutMs);
+    auto* panel = m_main->findChild<QLabel*>(QStringLiteral("stbPanel5"));
+    QVERIFY(panel);
+    QCOMPARE(panel->text(), QStringLiteral("Sent to R as a file: a line is longer than 4000 bytes"));
+    // R removed the file once it had run it.
+    const QDir runtime(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
+    QTRY_COMPARE_WITH_TIMEOUT(runtime.entryList({QStringLiteral("kest-r-send-*")}, QDir::Files), QStringList(), kTimeoutMs);
     QCOMPARE(QGuiApplication::clipboard()->text(), kEarlier);
 }
 

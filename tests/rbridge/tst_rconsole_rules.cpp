@@ -1,6 +1,8 @@
 // Console detection over the window list and the enabling rules of the detection tick.
 #include "platform/null/NullDesktop.h"
+#include "rbridge/DisplayChoice.h"
 #include "rbridge/RCommandRules.h"
+#include "rbridge/RSourceFile.h"
 #include "rbridge/RConsoleDetector.h"
 #include "rbridge/RConsoleTitles.h"
 #include "rbridge/ShellStart.h"
@@ -15,6 +17,10 @@ using kest::RConsoleFacts;
 class TestRConsoleRules : public QObject {
     Q_OBJECT
 private slots:
+    void platformForTheSession_data();
+    void platformForTheSession();
+    void sourceFileLimits_data();
+    void sourceFileLimits();
     void titlesInOrder();
     void detection_data();
     void detection();
@@ -192,6 +198,54 @@ void TestRConsoleRules::shellResults()
     QCOMPARE(code > 32 ? 42 : code, result);
     if (code <= 32)
         QVERIFY(!kest::shellErrorText(code).isEmpty());
+}
+
+void TestRConsoleRules::platformForTheSession_data()
+{
+    QTest::addColumn<QStringList>("variables"); // NAME=value
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<bool>("onlyTmux");
+    QTest::newRow("Wayland with XWayland") << QStringList{"WAYLAND_DISPLAY=wayland-0", "DISPLAY=:0"} << "xcb" << false;
+    QTest::newRow("Wayland by session type") << QStringList{"XDG_SESSION_TYPE=wayland", "DISPLAY=:1"} << "xcb" << false;
+    QTest::newRow("the user's own choice stands")
+        << QStringList{"WAYLAND_DISPLAY=wayland-0", "DISPLAY=:0", "QT_QPA_PLATFORM=wayland"} << "" << false;
+    QTest::newRow("Wayland without X") << QStringList{"WAYLAND_DISPLAY=wayland-0"} << "" << true;
+    QTest::newRow("X alone") << QStringList{"DISPLAY=:0"} << "" << false;
+    QTest::newRow("no display at all (SSH)") << QStringList{} << "" << true;
+}
+
+void TestRConsoleRules::platformForTheSession()
+{
+    QFETCH(QStringList, variables);
+    QFETCH(QString, platform);
+    QFETCH(bool, onlyTmux);
+    QProcessEnvironment environment;
+    for (const QString& variable : variables)
+        environment.insert(variable.section('=', 0, 0), variable.section('=', 1));
+    QCOMPARE(QString::fromLatin1(kest::qtPlatformForSession(environment)), platform);
+    QCOMPARE(kest::onlyTmuxConsoles(environment), onlyTmux);
+}
+
+void TestRConsoleRules::sourceFileLimits_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("reason");
+    const int none = int(kest::SourceFileReason::None), line = int(kest::SourceFileReason::LongLine),
+              large = int(kest::SourceFileReason::LargeBlock);
+    QTest::newRow("4000 bytes") << QString(4000, 'a') << none;
+    QTest::newRow("4001 bytes") << QString(4001, 'a') << line;
+    QTest::newRow("long last line after short ones") << ("a\nb\r\n" + QString(4001, 'x')) << line;
+    QTest::newRow("CR separates lines too") << (QString(3000, 'a') + '\r' + QString(3000, 'b')) << none;
+    QTest::newRow("2001 two-byte characters") << QString(2001, QChar(0xE9)) << line;
+    QTest::newRow("1 MB of short lines") << QString(1024 * 1024, '\n') << none;
+    QTest::newRow("past 1 MB") << QString(1024 * 1024 + 1, '\n') << large;
+}
+
+void TestRConsoleRules::sourceFileLimits()
+{
+    QFETCH(QString, text);
+    QFETCH(int, reason);
+    QCOMPARE(int(kest::sourceFileReason(text)), reason);
 }
 
 QTEST_GUILESS_MAIN(TestRConsoleRules)

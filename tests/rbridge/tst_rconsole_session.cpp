@@ -9,6 +9,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QMimeData>
 #include <QTest>
 #include <QTimer>
@@ -32,10 +35,12 @@ Command documentCommand(const QString& name)
         {"selection", &RConsoleSession::SendSelection},
         {"all", &RConsoleSession::SendAll},
         {"line", &RConsoleSession::SendLine},
+        {"statement", &RConsoleSession::SendStatement},
         {"end page", &RConsoleSession::SendLinesToEndPage},
         {"to end", &RConsoleSession::SendCursorToEndLine},
         {"to start", &RConsoleSession::SendCursorToBeginningLine},
         {"line to top", &RConsoleSession::CurrentLineToTop},
+        {"setwd", &RConsoleSession::SetWorkingDirectory},
         {"print", &RConsoleSession::PrintVariableContent},
         {"names", &RConsoleSession::ListVariableNames},
         {"help word", &RConsoleSession::HelpSelectedWord},
@@ -86,6 +91,8 @@ private slots:
     void emptyWordShowsMessageAndRestoresCapsLock();
     void sendFileSavesAndTypesThePath_data();
     void sendFileSavesAndTypesThePath();
+    void setwdTypesTheFolder_data();
+    void setwdTypesTheFolder();
     void clipboardComesBack_data();
     void clipboardComesBack();
     void noConsoleDoesNothing();
@@ -96,6 +103,10 @@ private slots:
     void pasteWaitsForTheConsoleToFetch_data();
     void pasteWaitsForTheConsoleToFetch();
     void lineToTopScrollsWithoutSending();
+    void incompleteStatementIsNotSent();
+    void longBlocksGoAsAFile_data();
+    void longBlocksGoAsAFile();
+    void focusLostBeforeThePasteGivesUp();
 
 private:
     void useConsole(const QString& title);
@@ -179,6 +190,15 @@ void TestRConsoleSession::pasteCommands_data()
     QTest::newRow("line of a CR LF document keeps its line break")
         << "line" << kRConsole << "x <- 1\r\ny <- 2\r\n" << none << QPoint(0, 0)
         << QStringList{"activate 2", "keys <C-u>", "wait 50", "keys <C-v>", "wait 50"} << "x <- 1\r\n" << QPoint(0, 1);
+    const QString script = QStringLiteral("x <- c(1,\n  2) # two\n\n# sum\ny <- x |>\n  sum()\n");
+    QTest::newRow("statement over lines, caret to the next one")
+        << "statement" << kRConsole << script << none << QPoint(3, 1)
+        << QStringList{"activate 2", "keys <C-u><C-v>", "wait 100", "keys <ENTER>"} << "x <- c(1,\n  2) # two"
+        << QPoint(0, 4);
+    QTest::newRow("statement below a blank line")
+        << "statement" << kRConsole << script << none << QPoint(0, 2)
+        << QStringList{"activate 2", "keys <C-u><C-v>", "wait 100", "keys <ENTER>"} << "y <- x |>\n  sum()"
+        << QPoint(0, 6);
     QTest::newRow("cursor to end line")
         << "to end" << kRConsole << kText << none << QPoint(2, 1)
         << QStringList{"activate 2", "keys <C-u><C-v>", "wait 50", "keys <ENTER>"} << "<- 2" << QPoint(2, 1);
@@ -412,6 +432,24 @@ void TestRConsoleSession::sendFileSavesAndTypesThePath_data()
     QTest::newRow("non-ASCII letters") << "/home/j\u00fcrgen/\u00e9t\u00e9.R" << "source(\"/home/j\u00fcrgen/\u00e9t\u00e9.R\")";
 }
 
+void TestRConsoleSession::setwdTypesTheFolder_data()
+{
+    sendFileSavesAndTypesThePath_data();
+}
+
+void TestRConsoleSession::setwdTypesTheFolder()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, typed);
+    useConsole(kRConsole);
+    m_document->name = name;
+    m_session->SetWorkingDirectory(*m_document);
+    // The folder of the file, as the same R string the file's path is in source().
+    QString folder = typed.mid(QStringLiteral("source(").size());
+    folder = folder.left(folder.lastIndexOf(QLatin1Char('/'))) + QLatin1Char('"');
+    QCOMPARE(m_desktop->steps(), (QStringList{"activate 2", "keys <C-u>setwd(" + folder + ")<ENTER>"}));
+}
+
 void TestRConsoleSession::sendFileSavesAndTypesThePath()
 {
     QFETCH(QString, name);
@@ -493,7 +531,7 @@ void TestRConsoleSession::noConsoleDoesNothing()
 void TestRConsoleSession::vanishedConsoleGetsNoKeys_data()
 {
     QTest::addColumn<QString>("command");
-    for (const char* name : {"file", "selection", "all", "line", "end page", "to end", "to start", "print", "ls",
+    for (const char* name : {"file", "selection", "all", "line", "statement", "setwd", "end page", "to end", "to start", "print", "ls",
                              "clear", "escape"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
@@ -592,6 +630,93 @@ void TestRConsoleSession::pasteWaitsForTheConsoleToFetch()
     (m_session.get()->*documentCommand(command))(*m_document);
     QCOMPARE(m_desktop->steps(), steps);
     QCOMPARE(m_desktop->pastes.value(0).left(6), QStringLiteral("b <- 2"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("earlier"));
+}
+
+
+void TestRConsoleSession::incompleteStatementIsNotSent()
+{
+    useConsole(kRConsole);
+    QString reported;
+    m_session->setReport([&](const QString& text) { reported = text; });
+    m_document->primary.setText(QStringLiteral("a <- 1\nf(1,\n  2\n"));
+    m_document->primary.setCursorPosition(2, 1);
+    m_session->SendStatement(*m_document);
+    QCOMPARE(m_desktop->steps(), QStringList());
+    QCOMPARE(reported, QStringLiteral("Incomplete statement"));
+    QCOMPARE(caretOf(m_document->primary), QPoint(1, 2));
+}
+
+void TestRConsoleSession::longBlocksGoAsAFile_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    const QString longLine = QStringLiteral("x <- \"") + QString(4100, QLatin1Char('a')) + QStringLiteral("\"");
+    const QString lineMessage = QStringLiteral("Sent to R as a file: a line is longer than 4000 bytes");
+    QTest::newRow("all, one long line") << "all" << (QStringLiteral("a <- 1\n") + longLine + "\n") << lineMessage;
+    QTest::newRow("line") << "line" << (longLine + "\n") << lineMessage;
+    QTest::newRow("statement") << "statement" << (longLine + " |>\n  nchar()\n") << lineMessage;
+    // Multi-byte characters count in bytes: 2,100 of them are 4,200 bytes.
+    QTest::newRow("all, a line long in bytes only") << "all" << (QString(2100, QChar(0xE9)) + "\n") << lineMessage;
+    QString big;
+    for (int i = 0; i < 50000; ++i)
+        big += QStringLiteral("x%1 <- %1 # a short line\n").arg(i);
+    QTest::newRow("all, more than 1 MB") << "all" << big
+                                         << QStringLiteral("Sent to R as a file: the block is larger than 1 MB");
+}
+
+void TestRConsoleSession::longBlocksGoAsAFile()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    useConsole(kRConsole);
+    QString reported;
+    m_session->setReport([&](const QString& t) { reported = t; });
+    m_document->primary.setText(text);
+    m_document->primary.setCursorPosition(0, 0);
+    (m_session.get()->*documentCommand(command))(*m_document);
+
+    QCOMPARE(reported, message);
+    QCOMPARE(m_desktop->pastes, QStringList());
+    const QStringList steps = m_desktop->steps();
+    QCOMPARE(steps.size(), 2);
+    QCOMPARE(steps[0], QStringLiteral("activate 2"));
+    // keys <C-u>local({on.exit(unlink("PATH")); source("PATH", echo = TRUE, max.deparse.length = Inf)})<ENTER>
+    static const QRegularExpression call(QStringLiteral(
+        "^keys <C-u>local\\(\\{on\\.exit\\(unlink\\(\"([^\"]+)\"\\)\\); "
+        "source\\(\"\\1\", echo = TRUE, max\\.deparse\\.length = Inf\\)\\}\\)<ENTER>$"));
+    const QRegularExpressionMatch match = call.match(steps[1]);
+    QVERIFY2(match.hasMatch(), qPrintable(steps[1].left(300)));
+    const QString path = match.captured(1);
+    QCOMPARE(QFileInfo(path).absolutePath(), QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
+    QFile file(path);
+    QCOMPARE(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther), QFileDevice::Permissions());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(file.readAll());
+    file.remove();
+    if (command == QLatin1String("line"))
+        QCOMPARE(written, text);
+    else if (command == QLatin1String("statement"))
+        QCOMPARE(written, text.chopped(1));
+    else
+        QCOMPARE(written, text);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("earlier"));
+}
+
+void TestRConsoleSession::focusLostBeforeThePasteGivesUp()
+{
+    useConsole(kRConsole);
+    QString reported;
+    m_session->setReport([&](const QString& t) { reported = t; });
+    m_desktop->focusChecksLeft = 1; // Ctrl+U goes, then the editor takes the focus back
+    m_document->primary.setText(kText);
+    m_document->primary.setCursorPosition(1, 0);
+    m_session->SendStatement(*m_document);
+    QCOMPARE(m_desktop->steps(), (QStringList{"activate 2", "keys <C-u>"}));
+    QCOMPARE(reported, QString::fromLatin1(kest::FocusLostMessage));
+    QCOMPARE(caretOf(m_document->primary), QPoint(0, 1)); // not moved on: nothing was sent
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("earlier"));
 }
 

@@ -30,6 +30,7 @@ public:
     QString windowTitle(WindowHandle window) override;
     bool activateWindow(WindowHandle window) override;
     bool closeWindow(WindowHandle window) override;
+    bool hasKeyboardFocus(WindowHandle window) override { return window && hasFocus(window); }
     bool sendKey(const KeyInput& key) override;
     void sync() override;
     bool modifierKeysDown() override;
