@@ -110,8 +110,10 @@ int main(int argc, char** argv)
         const HWND second = win32::findWindow(L"R Console 2");
         CHECK(win32::activateWindow(second));
         CHECK(GetForegroundWindow() == second);
+        CHECK(win32::isForeground(second) && !win32::isForeground(found));
         CHECK(win32::activateWindow(found));
         CHECK(GetForegroundWindow() == found);
+        CHECK(win32::isForeground(found) && !win32::isForeground(second) && !win32::isForeground(nullptr));
     });
 
     check::run("activationRestoresAMinimisedConsole", [&] {

@@ -12,12 +12,6 @@ BOOL CALLBACK collectWindow(HWND window, LPARAM param)
     return TRUE;
 }
 
-bool isForeground(HWND window)
-{
-    const HWND front = GetForegroundWindow();
-    return front && (front == window || GetAncestor(front, GA_ROOT) == window);
-}
-
 // A thread may take the foreground only while it shares the input state of the thread that has
 // it; this one borrows that state for the one call.
 bool setForegroundAttached(HWND window)
@@ -34,6 +28,12 @@ bool setForegroundAttached(HWND window)
 }
 
 } // namespace
+
+bool isForeground(HWND window)
+{
+    const HWND front = GetForegroundWindow();
+    return window && front && (front == window || GetAncestor(front, GA_ROOT) == window);
+}
 
 void serveMessages(int ms)
 {

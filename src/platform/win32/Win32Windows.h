@@ -32,6 +32,9 @@ std::wstring windowTitle(HWND window);
 // window (waiting up to `timeoutMs`, serving this thread's sent and posted messages meanwhile).
 bool activateWindow(HWND window, int timeoutMs = 1000);
 
+// Whether `window` (or a window inside it) is the foreground window, the one keyboard input goes to.
+bool isForeground(HWND window);
+
 // Posts WM_CLOSE to `window`: the window closes, or asks its user, in its own time. False for a
 // window that is gone or a queue that does not take the message.
 bool closeWindow(HWND window);

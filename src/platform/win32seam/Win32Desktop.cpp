@@ -41,6 +41,11 @@ bool Win32Desktop::activateWindow(WindowHandle window)
     return win32::activateWindow(toHwnd(window));
 }
 
+bool Win32Desktop::hasKeyboardFocus(WindowHandle window)
+{
+    return win32::isForeground(toHwnd(window));
+}
+
 bool Win32Desktop::closeWindow(WindowHandle window)
 {
     return win32::closeWindow(toHwnd(window));
