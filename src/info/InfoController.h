@@ -1,0 +1,59 @@
+// InfoController: the ASCII chart, the Web menu, the Help menu's documents and the About box,
+// over a narrow host.
+#pragma once
+
+#include "commands/MenuTable.h"
+
+#include <QList>
+#include <QObject>
+
+class QMenu;
+class QWidget;
+
+namespace kest {
+
+class CommandRegistry;
+class TfrmEditor;
+struct KestSettings;
+
+class InfoHost {
+public:
+    virtual ~InfoHost() = default;
+    virtual TfrmEditor* activeDocument() const = 0;
+    virtual QList<TfrmEditor*> documents() const = 0;
+    virtual QWidget* dialogParent() = 0;
+    virtual KestSettings& settings() = 0;
+    // Opens a file below the install folder as a document, or says it is missing.
+    virtual void openInstallFile(const QString& relativePath) = 0;
+};
+
+class InfoController : public QObject {
+    Q_OBJECT
+public:
+    InfoController(CommandRegistry& commands, InfoHost& host, QWidget* menuParent);
+
+    QMenu* webMenu() const { return m_webMenu; }
+    QMenu* helpMenu() const { return m_helpMenu; }
+    static const MenuItem& webMenuTable();
+    static const MenuItem& helpMenuTable();
+
+    // The chart's pick waiting to go into the active document.
+    const QString& pendingInsert() const { return m_pendingInsert; }
+    // Tests answer the chart themselves: called with the chart before it runs modally.
+    void setChartHook(std::function<void(QWidget* chart)> hook) { m_chartHook = std::move(hook); }
+
+private:
+    void showAsciiChart();
+    void openWebLink(const QString& command);
+    void openHelpDocument(const QString& command);
+    void openSiteDocument(const QString& command);
+    void showAbout();
+
+    InfoHost& m_host;
+    QString m_pendingInsert;
+    std::function<void(QWidget*)> m_chartHook;
+    QMenu* m_webMenu = nullptr;
+    QMenu* m_helpMenu = nullptr;
+};
+
+} // namespace kest
