@@ -14,9 +14,6 @@ std::optional<InformationOption> informationOption(const QStringList& arguments)
             return InformationOption::Version;
         if (argument == QLatin1String("--help") || argument == QLatin1String("-h"))
             return InformationOption::Help;
-        // Whatever follows "--" is a file name, however it looks.
-        if (argument == QLatin1String("--"))
-            break;
     }
     return std::nullopt;
 }

@@ -104,8 +104,6 @@ void InfoController::showAsciiChart()
     m_pendingInsert.clear();
     {
         TfrmAsciiChart chart(m_host.settings().font.name, m_pendingInsert, m_host.dialogParent());
-        if (m_chartHook)
-            m_chartHook(&chart);
         chart.exec();
     }
     TfrmEditor* document = m_host.activeDocument();

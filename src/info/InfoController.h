@@ -37,11 +37,6 @@ public:
     static const MenuItem& webMenuTable();
     static const MenuItem& helpMenuTable();
 
-    // The chart's pick waiting to go into the active document.
-    const QString& pendingInsert() const { return m_pendingInsert; }
-    // Tests answer the chart themselves: called with the chart before it runs modally.
-    void setChartHook(std::function<void(QWidget* chart)> hook) { m_chartHook = std::move(hook); }
-
 private:
     void showAsciiChart();
     void openWebLink(const QString& command);
@@ -51,7 +46,6 @@ private:
 
     InfoHost& m_host;
     QString m_pendingInsert;
-    std::function<void(QWidget*)> m_chartHook;
     QMenu* m_webMenu = nullptr;
     QMenu* m_helpMenu = nullptr;
 };

@@ -448,7 +448,10 @@ void TfrmAsciiChart::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     m_grid->setFocus();
     if (m_fontCombo->currentText().compare(m_fontName, Qt::CaseInsensitive) != 0) {
-        const int index = m_fontCombo->findText(m_fontName, Qt::MatchFixedString);
+        int index = m_fontCombo->findText(m_fontName, Qt::MatchFixedString);
+        // A font this system lacks is drawn in the family it falls back to: the box shows that.
+        if (index < 0)
+            index = m_fontCombo->findText(QFontInfo(chartFont(m_fontSize)).family(), Qt::MatchFixedString);
         if (index >= 0)
             m_fontCombo->setCurrentIndex(index);
     }
