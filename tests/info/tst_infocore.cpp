@@ -1,6 +1,7 @@
 // The widget-free rules of the ASCII chart, the Web addresses, the memory summary and the
 // command line's information options.
 #include "app/CommandLineHelp.h"
+#include "base/KestSettings.h"
 #include "info/AsciiChartModel.h"
 #include "info/MemoryStatus.h"
 #include "info/WebLinks.h"
@@ -23,6 +24,7 @@ private slots:
     void searchAddressesEncodeTheWord_data();
     void searchAddressesEncodeTheWord();
     void hostsComeFromTheSettings();
+    void hostSettingsReadAndWritten();
     void memorySummary();
     void informationOptions_data();
     void informationOptions();
@@ -168,6 +170,21 @@ void TestInfoCore::hostsComeFromTheSettings()
         QVERIFY2(QByteArray(link.path).startsWith('/'), link.command);
         QVERIFY2(!(WebHostSettings().*link.host).isEmpty(), link.command);
     }
+}
+
+void TestInfoCore::hostSettingsReadAndWritten()
+{
+    IniFile ini;
+    ini.setText("[Web Hosts]\nCran=https://mirror.example.org/\nWebSearch=\n");
+    const KestSettings read = readSettings(ini);
+    QCOMPARE(read.web.Cran, QStringLiteral("https://mirror.example.org/"));
+    // A blank host would leave its items without a site: the default stays.
+    QCOMPARE(read.web.WebSearch, WebHostSettings().WebSearch);
+    QCOMPARE(weblinks::webAddress(*weblinks::webLinkOf("actWebRNews"), read.web), "https://mirror.example.org/doc/Rnews/");
+    // The start-up rewrite keeps the section, so a chosen host survives.
+    const IniFile rewritten = startupRewrite(read);
+    QCOMPARE(rewritten.readString("Web Hosts", "Cran"), QStringLiteral("https://mirror.example.org/"));
+    QCOMPARE(readSettings(rewritten).web, read.web);
 }
 
 void TestInfoCore::memorySummary()
