@@ -122,12 +122,18 @@ void TestAsciiChartDesktop::keysAndClicksPick()
         }
         if (click >= 0 && chart->isVisible()) {
             const QPoint at = chart->chartArea()->mapToGlobal(chart->cellRect(click).center());
+            // From outside the chart first: a pointer left on the cell by an earlier case moves
+            // nowhere, and the chart would see no motion over it.
+            xdotool({"mousemove", "0", "0"});
             xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
             // The click goes in once the chart has seen the pointer over the cell.
-            const bool hovered = QTest::qWaitFor([&] { return chart->hoveredCode() == click; }, kTimeoutMs);
+            if (!QTest::qWaitFor([&] { return chart->hoveredCode() == click; }, kTimeoutMs)) {
+                chart->reject();
+                QFAIL("the chart never saw the pointer over the cell");
+            }
             xdotool({"click", "1"});
-            const bool closed = QTest::qWaitFor([&] { return !chart->isVisible(); }, kTimeoutMs);
-            QVERIFY(hovered || closed);
+            if (!QTest::qWaitFor([&] { return !chart->isVisible(); }, kTimeoutMs))
+                QFAIL("the click did not close the chart");
         }
         if (chart->isVisible()) {
             chart->reject();
