@@ -92,6 +92,10 @@ void TestAsciiChartDesktop::keysAndClicksPick()
     main.show();
     TfrmEditor* doc = test::writeAndOpen(main, dir.filePath("a.R"), "x <- 1\n");
     doc->synEditor()->SendScintilla(QsciScintillaBase::SCI_SETSEL, 5ul, 6l);
+    // The editor is active before the chart opens: a window manager's late activation of the
+    // editor would otherwise raise it over the chart and take the focus from it.
+    const platform::WindowHandle mainWindow = main.winId();
+    QTRY_VERIFY_WITH_TIMEOUT(m_desktop->activateWindow(mainWindow) && main.isActiveWindow(), kTimeoutMs);
 
     // The chart runs modally: the keys go in from inside its event loop once it has the focus.
     bool acted = false;
@@ -122,9 +126,11 @@ void TestAsciiChartDesktop::keysAndClicksPick()
         }
         if (click >= 0 && chart->isVisible()) {
             const QPoint at = chart->chartArea()->mapToGlobal(chart->cellRect(click).center());
-            // From outside the chart first: a pointer left on the cell by an earlier case moves
-            // nowhere, and the chart would see no motion over it.
-            xdotool({"mousemove", "0", "0"});
+            // From below the grid first (inside the chart, so the desktop keeps it in front): a
+            // pointer left on the cell by an earlier case moves nowhere, and the chart would
+            // see no motion over it.
+            const QPoint below = chart->chartArea()->mapToGlobal(QPoint(2, chart->chartArea()->height() + 4));
+            xdotool({"mousemove", QString::number(below.x()), QString::number(below.y())});
             xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
             // The click goes in once the chart has seen the pointer over the cell.
             if (!QTest::qWaitFor([&] { return chart->hoveredCode() == click; }, kTimeoutMs)) {
