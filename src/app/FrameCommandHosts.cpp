@@ -135,4 +135,9 @@ QList<TfrmEditor*> FrameCommandHosts::documentsByActivation() const
 
 void FrameCommandHosts::openFileAtLine(const QString& path, int line) { m_frame.OpenFileAtLine(path, line); }
 
+void FrameCommandHosts::openInstallFile(const QString& relativePath)
+{
+    m_frame.OpenInstallFile(relativePath);
+}
+
 } // namespace kest

@@ -10,13 +10,15 @@
 #include "macro/MacroController.h"
 #include "print/PrintController.h"
 #include "search/SearchController.h"
+#include "info/InfoController.h"
 
 namespace kest {
 
 class TfrmKestMain;
 
 class FrameCommandHosts : public FileHost, public WindowHost, public ViewHost, public OptionsHost, public ToolsHost,
-                          public MacroHost, public PrintHost, public ProjectHost, public SearchHost {
+                          public MacroHost, public PrintHost, public ProjectHost, public SearchHost,
+                          public InfoHost {
 public:
     explicit FrameCommandHosts(TfrmKestMain& frame) : m_frame(frame) {}
 
@@ -85,6 +87,9 @@ public:
     void refreshComputerFiles() override;
     void setDraggedProjectNode(int kind, const QString& path) override;
     void clearDraggedPath() override;
+
+    // InfoHost
+    void openInstallFile(const QString& relativePath) override;
 
 private:
     TfrmKestMain& m_frame;

@@ -1,6 +1,7 @@
 // Start-up: single instance, splash, modules, main window, start-up files.
 #include "app/KestApplication.h"
 
+#include "app/CommandLineHelp.h"
 #include "app/SettingsStore.h"
 #include "app/SingleInstance.h"
 #include "app/StartupFiles.h"
@@ -72,6 +73,8 @@ int runKestR(int argc, char** argv)
 {
     if (argc > 1 && qstrcmp(argv[1], "--print-to-pdf") == 0)
         return runPrintToPdf(argc, argv);
+    if (const int printed = printInformationOption(argc, argv); printed >= 0)
+        return printed;
 
     // Whoever holds the instance lock is the instance; every other start hands its files over.
     QString folderProblem;

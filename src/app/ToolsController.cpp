@@ -1,11 +1,9 @@
-// ToolsController: the Search, Tools, Web and Help commands and their menus.
+// ToolsController: the Search and Tools commands and their menus.
 #include "app/ToolsController.h"
 
-#include "base/MessageBox.h"
 #include "commands/CommandRegistry.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QMenu>
 
 namespace kest {
@@ -24,12 +22,6 @@ const MenuItem& ToolsController::toolsMenuTable()
         item("actAsciiChart"),
         submenu(nullptr, "Macro", {item("actRecord"), item("actPlay")}),
     });
-    return table;
-}
-
-const MenuItem& ToolsController::helpMenuTable()
-{
-    static const MenuItem table = submenu("menHelp", "&Help", {item("actAbout")});
     return table;
 }
 
@@ -74,18 +66,9 @@ ToolsController::ToolsController(CommandRegistry& commands, ToolsHost& host, QWi
     commands.add({.name = "tbFilter", .caption = "Filter", .hint = "Apply filter", .icon = "format-indent-more",
                   .enabling = Enabling::WithDocuments},
                  [&host] { host.runLineFilter(); });
-    commands.add({.name = "actAsciiChart", .caption = "ASCII chart", .icon = "accessories-character-map",
-                  .enabling = Enabling::Pending});
-    commands.add({.name = "actAbout", .caption = "About Kest-R...", .icon = "help-about"}, [] {
-        ShowMessageBox(QStringLiteral("Kest-R %1\r\rA script editor for the R language.").arg(QApplication::applicationVersion()),
-                       MessageKind::Information);
-    });
 
     m_searchMenu = buildMenu(searchMenuTable(), commands, menuParent);
     m_toolsMenu = buildMenu(toolsMenuTable(), commands, menuParent);
-    m_webMenu = buildMenu(submenu("menWeb", "W&eb"), commands, menuParent);
-    m_webMenu->menuAction()->setEnabled(false);
-    m_helpMenu = buildMenu(helpMenuTable(), commands, menuParent);
 }
 
 } // namespace kest

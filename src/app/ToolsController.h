@@ -1,4 +1,4 @@
-// ToolsController: the frame's Search, Tools, Web and Help commands — most of them wait
+// ToolsController: the frame's Search and Tools commands — most of them wait
 // for their subsystems and stay disabled — with their menus and the search, filter and macro
 // tool bars, over a narrow host.
 #pragma once
@@ -31,12 +31,9 @@ public:
 
     QMenu* searchMenu() const { return m_searchMenu; }
     QMenu* toolsMenu() const { return m_toolsMenu; }
-    QMenu* webMenu() const { return m_webMenu; }
-    QMenu* helpMenu() const { return m_helpMenu; }
 
     static const MenuItem& searchMenuTable();
     static const MenuItem& toolsMenuTable();
-    static const MenuItem& helpMenuTable();
     static const std::vector<MenuItem>& searchBarTable();
     static const std::vector<MenuItem>& filterBarTable();
     static const std::vector<MenuItem>& macroBarTable();
@@ -44,8 +41,6 @@ public:
 private:
     QMenu* m_searchMenu = nullptr;
     QMenu* m_toolsMenu = nullptr;
-    QMenu* m_webMenu = nullptr;
-    QMenu* m_helpMenu = nullptr;
 };
 
 } // namespace kest

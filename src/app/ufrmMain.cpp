@@ -117,6 +117,7 @@ TfrmKestMain::~TfrmKestMain()
     delete m_project;
     delete m_tools;
     delete m_macro;
+    delete m_info;
     delete m_options;
     delete m_view;
     delete m_window;

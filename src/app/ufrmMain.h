@@ -34,6 +34,7 @@ class FileController;
 class FrameCommandHosts;
 class FrameRConsoleHost;
 class MacroController;
+class InfoController;
 class OptionsController;
 class PrintController;
 class ProjectController;
@@ -244,6 +245,7 @@ private:
     MacroController* m_macro = nullptr;
     PrintController* m_print = nullptr;
     ProjectController* m_project = nullptr;
+    InfoController* m_info = nullptr;
     DocumentCommands* m_documentCommands = nullptr;
     SearchController* m_search = nullptr;
 

@@ -35,6 +35,7 @@ void TfrmKestMain::createCommands()
     m_options = new OptionsController(*m_commands, *m_hosts, *m_view, this);
     m_macro = new MacroController(*m_commands, *m_hosts, this); // before the Tools menu, which shows its commands
     connect(this, &TfrmKestMain::activeDocumentChanged, m_macro, &MacroController::documentActivated);
+    m_info = new InfoController(*m_commands, *m_hosts, this);
     m_tools = new ToolsController(*m_commands, *m_hosts, this);
     m_project = new ProjectController(*m_commands, *m_hosts, this, m_toolPanel->projectPage());
     connect(this, &TfrmKestMain::activeDocumentChanged, m_project, &ProjectController::activeDocumentChanged);

@@ -18,6 +18,7 @@
 #include "editor/DocumentCommands.h"
 #include "editor/EditorView.h"
 #include "editor/ufrmEditor.h"
+#include "info/InfoController.h"
 #include "rlang/SynFileTypes.h"
 #include "rlang/uDMSyn.h"
 
@@ -368,7 +369,7 @@ void TfrmKestMain::mergeMenus(TfrmEditor* doc)
     bar->addMenu(m_project->projectsMenu());
     bar->addMenu(doc ? m_documentCommands->searchMenu() : m_tools->searchMenu());
     for (QMenu* menu : {m_options->optionsMenu(), m_tools->toolsMenu(), m_rMenu, m_view->viewMenu(),
-                        m_window->windowMenu(), m_tools->webMenu(), m_tools->helpMenu()})
+                        m_window->windowMenu(), m_info->webMenu(), m_info->helpMenu()})
         bar->addMenu(menu);
 }
 

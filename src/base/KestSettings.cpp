@@ -15,6 +15,7 @@ const QString kApp = QStringLiteral("App Settings");
 const QString kEditor = QStringLiteral("Editor Settings");
 const QString kSearch = QStringLiteral("Search Settings");
 const QString kPrint = QStringLiteral("Print Settings");
+const QString kWebHosts = QStringLiteral("Web Hosts");
 const QString kRToolbar = QStringLiteral("RToolbarTBRToolbar");
 const QString kHotKeys = QStringLiteral("Kest-R hotkeys");
 const QString kRMainBar = QStringLiteral("TBRMain");
@@ -184,6 +185,27 @@ void printSection(const IniIo& io, PrintSettings& p)
     io.b(kPrint, "WordWrap", p.WordWrap);
 }
 
+void webHostsSection(const IniIo& io, WebHostSettings& w)
+{
+    using W = WebHostSettings;
+    static const std::pair<const char*, QString W::*> keys[] = {
+        {"RSiteSearch", &W::RSiteSearch}, {"WebSearch", &W::WebSearch}, {"RProjectDomain", &W::RProjectDomain},
+        {"RMailingArchive", &W::RMailingArchive}, {"RHelpCenter", &W::RHelpCenter},
+        {"SNewsArchive", &W::SNewsArchive}, {"Cran", &W::Cran}, {"RProject", &W::RProject},
+        {"Corvanta", &W::Corvanta}, {"Bioconductor", &W::Bioconductor}, {"RCommander", &W::RCommander},
+        {"JStatSoft", &W::JStatSoft}, {"HyperStat", &W::HyperStat}, {"StatSoftTextbook", &W::StatSoftTextbook},
+        {"RiceLab", &W::RiceLab}, {"StatJava", &W::StatJava}, {"Vestac", &W::Vestac},
+        {"VirtualLabs", &W::VirtualLabs}, {"ProductSite", &W::ProductSite},
+    };
+    // A host left blank in the file would leave its menu items without a site: the default stays.
+    const WebHostSettings defaults;
+    for (const auto& [key, member] : keys) {
+        io.t(kWebHosts, QString::fromLatin1(key), w.*member, true);
+        if ((w.*member).isEmpty())
+            w.*member = defaults.*member;
+    }
+}
+
 void closeTimeWrite(IniFile& ini, const KestSettings& constSettings, bool startupOrder)
 {
     KestSettings s = constSettings; // the shared table takes references
@@ -195,6 +217,7 @@ void closeTimeWrite(IniFile& ini, const KestSettings& constSettings, bool startu
     editorSection(io, s.editor);
     searchSection(io, s.search);
     printSection(io, s.print);
+    webHostsSection(io, s.web);
 
     ini.eraseSection("SearchTextHistory");
     if (s.search.RememberSearchList)
@@ -296,6 +319,7 @@ KestSettings readSettings(const IniFile& ini)
     editorSection(io, s.editor);
     searchSection(io, s.search);
     printSection(io, s.print);
+    webHostsSection(io, s.web);
     for (int n = 0; n < HotKeyCount; ++n)
         s.hotKeys[n] = ini.readString(kHotKeys, QStringLiteral("HK%1").arg(n));
     if (s.search.RememberSearchList)

@@ -8,6 +8,7 @@
 #include "base/IniFile.h"
 #include "base/KeyBindings.h"
 #include "base/PrintSettings.h"
+#include "base/WebHostSettings.h"
 #include "base/SearchSettings.h"
 #include "base/ToolBarDock.h"
 
@@ -33,6 +34,7 @@ struct KestSettings {
     EditorSettings editor;
     SearchSettings search;
     PrintSettings print;
+    WebHostSettings web;      // [Web Hosts]
     bool RToolbarVisible = true;
     ToolBarDock rMainBar;     // [RToolbarTBRMain]
     ToolBarDock projectBar;   // [RToolbarTBProject]

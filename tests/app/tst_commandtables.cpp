@@ -11,6 +11,7 @@
 #include "commands/EditorCommands.h"
 #include "editor/DocumentCommands.h"
 #include "editor/EditorTestKit.h"
+#include "info/InfoController.h"
 
 #include <QAction>
 #include <QMenu>
@@ -49,7 +50,8 @@ void TestCommandTables::everyTableNamesRegisteredCommands_data()
     QTest::newRow("project pop-up") << commandNames(ProjectController::popupMenuTable());
     QTest::newRow("project bar") << commandNames(ProjectController::toolBarTable());
     QTest::newRow("Tools menu") << commandNames(ToolsController::toolsMenuTable());
-    QTest::newRow("Help menu") << commandNames(ToolsController::helpMenuTable());
+    QTest::newRow("Help menu") << commandNames(InfoController::helpMenuTable());
+    QTest::newRow("Web menu") << commandNames(InfoController::webMenuTable());
     QTest::newRow("search bar") << commandNames(ToolsController::searchBarTable());
     QTest::newRow("filter bar") << commandNames(ToolsController::filterBarTable());
     QTest::newRow("macro bar") << commandNames(ToolsController::macroBarTable());
