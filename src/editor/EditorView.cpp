@@ -24,6 +24,40 @@ namespace kest {
 namespace {
 constexpr qint64 LoadChunk = 256 << 10;
 constexpr qint64 LoadHeadroom = 64 << 10;
+
+// Whether text read in chunks of at most LoadChunk bytes holds a line longer than
+// EditorView::NoWrapLineLength. Only the ends of each chunk are searched: a line inside a chunk
+// is shorter than that.
+class LongLineWatch {
+public:
+    void take(QByteArrayView part)
+    {
+        static_assert(LoadChunk <= EditorView::NoWrapLineLength);
+        const char* data = part.constData();
+        const auto size = static_cast<std::size_t>(part.size());
+        const char* first = nullptr;
+        const char* last = nullptr;
+        for (std::size_t i = 0; i < size && !first; ++i)
+            if (data[i] == '\n' || data[i] == '\r')
+                first = data + i;
+        if (!first) {
+            m_run += static_cast<qint64>(size);
+        } else {
+            m_run += first - data;
+            for (std::size_t i = size; i > 0 && !last; --i)
+                if (data[i - 1] == '\n' || data[i - 1] == '\r')
+                    last = data + i - 1;
+        }
+        m_long = m_long || m_run > EditorView::NoWrapLineLength;
+        if (last)
+            m_run = data + size - last - 1;
+    }
+    bool sawLongLine() const { return m_long || m_run > EditorView::NoWrapLineLength; }
+
+private:
+    qint64 m_run = 0; // bytes since the last line break
+    bool m_long = false;
+};
 // Not NumberMargin and MarkerMargin: inside the view those names are QsciScintilla's margin types.
 constexpr int LineNumberMargin = 0;
 constexpr int BookmarkMargin = 1;
@@ -115,6 +149,7 @@ bool EditorView::loadFile(const QString& path, QString* error)
         SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(size + LoadHeadroom + size / 64));
     QByteArray chunk(LoadChunk, Qt::Uninitialized);
     bool sawCr = false, sawLf = false, ok = true;
+    LongLineWatch lines;
     // The text is the file as it was when it opened: what is appended meanwhile stays out.
     for (qint64 left = size; left > 0;) {
         const qint64 got = file.read(chunk.data(), std::min<qint64>(LoadChunk, left));
@@ -127,6 +162,7 @@ bool EditorView::loadFile(const QString& path, QString* error)
         const QByteArrayView part(chunk.constData(), got);
         sawCr = sawCr || part.contains('\r');
         sawLf = sawLf || part.contains('\n');
+        lines.take(part);
         SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(got), chunk.constData());
         left -= got;
     }
@@ -149,6 +185,10 @@ bool EditorView::loadFile(const QString& path, QString* error)
     emit linesChanged();
     setLineBreak(lineBreakFor(sawCr, sawLf));
     setModifiedFlag(false);
+    m_hasLongLine = lines.sawLongLine();
+    const WrapMode wrap = m_wrapWanted && !m_hasLongLine ? WrapWord : WrapNone;
+    if (wrapMode() != wrap)
+        setWrapMode(wrap);
     updateGutter();
     return true;
 }
@@ -714,11 +754,20 @@ void EditorView::setShowSpecialChars(bool on)
 
 void EditorView::setWordWrapOn(bool on)
 {
-    setWrapMode(on ? WrapWord : WrapNone);
+    // Wrapping lays out a whole line at once, which takes seconds for a line of megabytes.
+    m_wrapWanted = on;
+    setWrapMode(on && !m_hasLongLine ? WrapWord : WrapNone);
     if (on)
         m_options &= ~EditorOption::TrimTrailingSpaces;
     else
         m_options |= EditorOption::TrimTrailingSpaces;
+}
+
+void EditorView::takeWrapFrom(const EditorView& primary)
+{
+    m_wrapWanted = primary.m_wrapWanted;
+    m_hasLongLine = primary.m_hasLongLine;
+    setWrapMode(primary.wrapMode());
 }
 
 void EditorView::setActiveLineColor(const QColor& color)

@@ -70,7 +70,12 @@ public:
     void setShowLineNumbers(bool on);
     bool showLineNumbers() const { return m_lineNumbers; }
     void setShowSpecialChars(bool on);
+    // Word wrap stays off in a document that held a line longer than NoWrapLineLength when it
+    // was loaded.
     void setWordWrapOn(bool on);
+    static constexpr long NoWrapLineLength = 1L << 20;
+    // A second view of the same document wraps as this one does.
+    void takeWrapFrom(const EditorView& primary);
     void setActiveLineColor(const QColor& color); // invalid: no active-line colour
     // Trims the trailing blanks of every line typed on since the text was loaded or last
     // trimmed, the caret's line included, when the trim option is on. Lines nobody edited keep
@@ -125,8 +130,11 @@ public:
     // The bracket drawn and its partner (byte positions; -1 when none).
     std::pair<long, long> highlightedBrackets() const { return {m_bracket, m_bracketPartner}; }
     // The partner of the symbol bracket at pos, counting nested pairs of symbol brackets;
-    // -1 when pos holds no symbol bracket or it has no partner.
+    // -1 when pos holds no symbol bracket or it has no partner within BracketSearchReach
+    // bytes of it (the search runs after every key and caret move, and a search forwards
+    // styles the text it passes, so it must not cross a whole big document).
     long matchingBracket(long pos);
+    static constexpr long BracketSearchReach = 1L << 20;
     // Moves the caret to the partner of the symbol bracket right of the caret; false (nothing
     // done) with a selection, without such a bracket or without a partner.
     bool goToMatchingBracket();
@@ -244,6 +252,8 @@ private:
     bool m_lineSelect = false;
     std::bitset<256> m_symbolStyles;
     QMetaObject::Connection m_lexerFontWatch;
+    bool m_wrapWanted = false;
+    bool m_hasLongLine = false;
     long m_bracket = -1;
     long m_bracketPartner = -1;
     // The last partner search: bracket position and text change count it was made for.

@@ -92,8 +92,9 @@ long EditorView::matchingBracket(long pos)
         return depth == 0;
     };
     if (forward) {
-        for (long start = pos; start < length && partner < 0; start += ScanChunk) {
-            const long end = std::min(length, start + ScanChunk);
+        const long limit = std::min(length, pos + 1 + BracketSearchReach);
+        for (long start = pos; start < limit && partner < 0; start += ScanChunk) {
+            const long end = std::min(limit, start + ScanChunk);
             ensureStyled(*this, end);
             const auto* data = reinterpret_cast<const char*>(
                 SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
@@ -104,8 +105,9 @@ long EditorView::matchingBracket(long pos)
                 }
         }
     } else {
-        for (long end = pos + 1; end > 0 && partner < 0; end -= ScanChunk) {
-            const long start = std::max(0L, end - ScanChunk);
+        const long limit = std::max(0L, pos - BracketSearchReach);
+        for (long end = pos + 1; end > limit && partner < 0; end -= ScanChunk) {
+            const long start = std::max(limit, end - ScanChunk);
             const auto* data = reinterpret_cast<const char*>(
                 SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
             for (long i = end - start - 1; i >= 0; --i)

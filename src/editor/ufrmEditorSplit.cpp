@@ -179,7 +179,7 @@ void TfrmEditor::shareViewSettings(EditorView* second)
     second->setKeyBindings(m_host.keyBindings());
     second->setShowLineNumbers(m_view->showLineNumbers());
     second->setShowSpecialChars(m_view->optionBits() & EditorOption::ShowSpecialChars);
-    second->setWrapMode(m_view->wrapMode());
+    second->takeWrapFrom(*m_view);
     second->setActiveLineColor(m_view->activeLineColor());
     second->setReadOnly(m_view->isReadOnly());
     second->setLineSelectionMode(m_view->lineSelectionMode());

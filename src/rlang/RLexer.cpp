@@ -10,6 +10,10 @@ namespace kest {
 namespace {
 
 constexpr long ChunkSize = 64 * 1024;
+// Lines longer than this are styled in pieces (see styleText).
+constexpr long LongLine = 4 * ChunkSize;
+// How far past a token's last byte the scan may look to tell the token's kind.
+constexpr long Lookahead = 4;
 
 // pos if it starts a line, else the start of the next line (or the document's end).
 long lineStartAtOrAfter(const QsciScintilla* editor, long pos, long length)
@@ -140,18 +144,23 @@ void RLexer::styleText(int start, int end)
             return;
     }
     const long stop = lineStartAtOrAfter(editor, std::min<long>(end, length), length);
-    startStyling(start);
-    for (long pos = start; pos < stop;) {
-        const long chunkEnd = stop - pos <= ChunkSize ? stop : lineStartAtOrAfter(editor, pos + ChunkSize, stop);
-        const std::size_t size = static_cast<std::size_t>(chunkEnd - pos);
-        if (m_text.size() < size + 1) {
-            m_text.resize(size + 1);
-            m_kinds.resize(size);
+    // The editor asks from the start of the line; on a long line edited far from there the
+    // styles before the edit still hold, and the scan resumes shortly before it.
+    const long styled = editor->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED);
+    long pos = styled - start > LongLine ? resumePoint(editor, start, styled) : start;
+    startStyling(pos);
+    while (pos < stop) {
+        long chunkEnd = stop - pos <= ChunkSize ? stop : lineStartAtOrAfter(editor, pos + ChunkSize, stop);
+        if (chunkEnd - pos > LongLine) {
+            // Inside a long line: pieces that end where the scan may resume, and once the piece
+            // has passed end the rest of the line waits until it is asked for.
+            chunkEnd = styleLongLinePiece(editor, pos, chunkEnd);
+            pos = chunkEnd;
+            if (pos >= end)
+                break;
+            continue;
         }
-        editor->SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, pos, chunkEnd, m_text.data());
-        TSynRSyn::kindsOfText(m_text.data(), size, m_kinds.data());
-        editor->SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, static_cast<uintptr_t>(size),
-                              reinterpret_cast<const char*>(m_kinds.data()));
+        styleRange(editor, pos, chunkEnd);
         pos = chunkEnd;
     }
     // A very long line needed a big buffer; do not keep it for the editor's lifetime.
@@ -159,6 +168,70 @@ void RLexer::styleText(int start, int end)
         m_text = {};
         m_kinds = {};
     }
+}
+
+void RLexer::scanRange(QsciScintilla* editor, long from, long to)
+{
+    const std::size_t size = static_cast<std::size_t>(to - from);
+    if (m_text.size() < size + 1) {
+        m_text.resize(size + 1);
+        m_kinds.resize(size);
+    }
+    editor->SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, from, to, m_text.data());
+    TSynRSyn::kindsOfText(m_text.data(), size, m_kinds.data());
+}
+
+void RLexer::styleRange(QsciScintilla* editor, long from, long to)
+{
+    scanRange(editor, from, to);
+    editor->SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, static_cast<uintptr_t>(to - from),
+                          reinterpret_cast<const char*>(m_kinds.data()));
+}
+
+long RLexer::styleLongLinePiece(QsciScintilla* editor, long from, long lineEnd)
+{
+    // The piece ends before the last byte the scan may resume at; a piece without one (a long
+    // string or comment) doubles until it has one or reaches the end of the line.
+    for (long size = ChunkSize;; size *= 2) {
+        const long to = std::min(lineEnd, from + size);
+        scanRange(editor, from, to);
+        long cut = to;
+        if (to < lineEnd) {
+            cut = -1;
+            // The bytes just before the end may still belong to a token the scan has not finished.
+            for (long i = to - from - Lookahead; i > 0; --i) {
+                if (TSynRSyn::startsTokenAlone(static_cast<unsigned char>(m_text[std::size_t(i)]),
+                                               static_cast<RTokenKind>(m_kinds[std::size_t(i)]))) {
+                    cut = from + i;
+                    break;
+                }
+            }
+            if (cut < 0)
+                continue;
+        }
+        editor->SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, static_cast<uintptr_t>(cut - from),
+                              reinterpret_cast<const char*>(m_kinds.data()));
+        return cut;
+    }
+}
+
+long RLexer::resumePoint(const QsciScintilla* editor, long lineStart, long styled)
+{
+    // The last byte before the unstyled text that a scan starts afresh at, by its stored style;
+    // the line's start when none is near.
+    const long from = std::max(lineStart, styled - LongLine);
+    const auto* text = reinterpret_cast<const unsigned char*>(editor->SendScintilla(
+        QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), styled - from));
+    for (long pos = styled - 1; pos > from; --pos) {
+        const unsigned char c = text[pos - from];
+        if (TSynRSyn::startsTokenAlone(c, RTokenKind::Space) || TSynRSyn::startsTokenAlone(c, RTokenKind::Symbol)) {
+            const auto style = static_cast<RTokenKind>(
+                editor->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(pos)) & 0xFF);
+            if (TSynRSyn::startsTokenAlone(c, style))
+                return pos;
+        }
+    }
+    return lineStart;
 }
 
 } // namespace kest

@@ -23,7 +23,10 @@ namespace kest {
 // token kinds do not depend on the attributes.
 //
 // Styling is in bulk: the kinds of a whole run of lines go to the editor with one
-// SCI_SETSTYLINGEX call per chunk of about 64 KB.
+// SCI_SETSTYLINGEX call per chunk of about 64 KB. A line longer than 256 KB is styled in pieces
+// that end where the tokenizer may resume (a blank or a bracket outside strings and comments),
+// only as far as the editor asks, and after an edit from shortly before the edit, not from the
+// line's start.
 class RLexer : public QsciLexerCustom {
     Q_OBJECT
 
@@ -64,6 +67,13 @@ public slots:
 private:
     // Tells the editor the effective colours and font of the given style, or of all (-1).
     void applyStyles(int style = -1);
+    // The kinds of the bytes [from, to) into m_kinds (their text in m_text).
+    void scanRange(QsciScintilla* editor, long from, long to);
+    void styleRange(QsciScintilla* editor, long from, long to);
+    // Styles a piece of a long line from from (where a scan may start) and gives its end.
+    long styleLongLinePiece(QsciScintilla* editor, long from, long lineEnd);
+    // Where the scan of a long line may resume to style it from styled on.
+    static long resumePoint(const QsciScintilla* editor, long lineStart, long styled);
 
     std::shared_ptr<RAttributeSet> m_attributes;
     bool m_toViewOnly = false;

@@ -390,6 +390,15 @@ void TSynRSyn::kindsOfText(const char* text, std::size_t length, std::uint8_t* k
     }
 }
 
+bool TSynRSyn::startsTokenAlone(unsigned char c, RTokenKind kind)
+{
+    switch (Dispatch[c]) {
+    case RuleSpace: return kind == RTokenKind::Space;
+    case RuleSymbol: return kind == RTokenKind::Symbol;
+    default: return false;
+    }
+}
+
 std::size_t TSynRSyn::lineLength(const char* text, std::size_t length)
 {
     for (std::size_t i = 0; i < length; ++i) {

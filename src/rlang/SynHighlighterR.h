@@ -186,6 +186,12 @@ public:
     // those of scanning each line on its own.
     static void kindsOfText(const char* text, std::size_t length, std::uint8_t* kinds);
 
+    // Whether a byte c shown as kind is a token of its own that any scan of its line starts
+    // afresh at: a blank shown as Space, or one of "(),;[]{}" shown as Symbol (inside a string,
+    // a comment or a percent operator they show as those). The tokens before such a byte do not
+    // depend on the bytes after it, so a scan may stop there and resume there later.
+    static bool startsTokenAlone(unsigned char c, RTokenKind kind);
+
     // The length of the line at the start of text (at most length bytes), its line break included:
     // up to and including the first LF, CR LF or lone CR, else the whole text.
     static std::size_t lineLength(const char* text, std::size_t length);

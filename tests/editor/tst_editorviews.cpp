@@ -17,6 +17,8 @@ class TestEditorViews : public QObject {
 private slots:
     void bracketPairs_data();
     void bracketPairs();
+    void bracketSearchReach_data();
+    void bracketSearchReach();
     void bracketLook();
     void matchBracketMovesTheCaret_data();
     void matchBracketMovesTheCaret();
@@ -24,6 +26,8 @@ private slots:
     void splitViewsShowOneDocument();
     void doubleClickOnTheBarRemovesTheSplit();
     void settingsReachBothViews();
+    void aVeryLongLineIsNotWrapped_data();
+    void aVeryLongLineIsNotWrapped();
     void theSecondViewTakesThePrimaryViewsOptions();
     void onePushReachesEveryDocumentAndView();
     void closingASplitWindowRemovesBothViews();
@@ -88,6 +92,35 @@ void TestEditorViews::bracketPairs()
     // Nothing is drawn while text is selected.
     select(view, 0, 1);
     QCOMPARE(shownPair(view), std::make_pair(-1L, -1L));
+}
+
+void TestEditorViews::bracketSearchReach_data()
+{
+    QTest::addColumn<long>("distance"); // from the opening bracket to the closing one
+    QTest::addColumn<bool>("found");
+    const long reach = EditorView::BracketSearchReach;
+    QTest::newRow("a partner at the reach") << reach << true;
+    QTest::newRow("a partner beyond the reach") << reach + 1 << false;
+}
+
+void TestEditorViews::bracketSearchReach()
+{
+    QFETCH(long, distance);
+    QFETCH(bool, found);
+    // Lines of text between the pair, the first holding a string with a closing bracket.
+    QByteArray between = "x <- ')'\n";
+    while (between.size() < distance - 1)
+        between += "x\n";
+    between.truncate(distance - 1);
+    Frame frame(m_syn);
+    TfrmEditor* doc = frame.open("far.r", "(" + between + ")");
+    EditorView* view = doc->synEditor();
+    const long close = distance;
+    // Both directions, as the caret shows them.
+    setCaret(view, 0);
+    QCOMPARE(shownPair(view), std::make_pair(0L, found ? close : -1L));
+    setCaret(view, close + 1);
+    QCOMPARE(shownPair(view), std::make_pair(close, found ? 0L : -1L));
 }
 
 void TestEditorViews::bracketLook()
@@ -229,6 +262,38 @@ void TestEditorViews::settingsReachBothViews()
     QVERIFY(second->lineSelectionMode());
     frame.main()->action("actShowSpecialChars")->trigger();
     QVERIFY(second->optionBits() & EditorOption::ShowSpecialChars);
+}
+
+void TestEditorViews::aVeryLongLineIsNotWrapped_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("wraps");
+    const long bound = EditorView::NoWrapLineLength;
+    const QByteArray longLine(bound + 1, 'x');
+    QTest::newRow("short lines") << QByteArray("x\n").repeated(bound) << true;
+    QTest::newRow("a line at the bound") << "a\n" + QByteArray(bound, 'x') + "\nb\n" << true;
+    QTest::newRow("one line past the bound") << longLine << false;
+    QTest::newRow("past the bound between lines") << "a\r\n" + longLine + "\r\nb\r\n" << false;
+}
+
+// Wrapping lays out a whole line at once: a line of megabytes is never wrapped, whether word wrap
+// was on before the file opened or is switched on later, in a second view too.
+void TestEditorViews::aVeryLongLineIsNotWrapped()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, wraps);
+    const auto expected = wraps ? QsciScintilla::WrapWord : QsciScintilla::WrapNone;
+    Frame frame(m_syn);
+    frame.main()->action("actWordWrap")->trigger();
+    TfrmEditor* doc = frame.open("wide.r", text);
+    QCOMPARE(doc->synEditor()->wrapMode(), expected);
+    frame.main()->action("actWordWrap")->trigger();
+    QCOMPARE(doc->synEditor()->wrapMode(), QsciScintilla::WrapNone);
+    frame.main()->action("actWordWrap")->trigger();
+    QCOMPARE(doc->synEditor()->wrapMode(), expected);
+    doc->ToggleSplit(TfrmEditor::SplitKind::Vertical);
+    QCOMPARE(doc->synEditor2()->wrapMode(), expected);
+    QVERIFY(frame.main()->action("actWordWrap")->isChecked());
 }
 
 void TestEditorViews::theSecondViewTakesThePrimaryViewsOptions()

@@ -90,6 +90,8 @@ class TestRLexer : public QObject {
 private slots:
     void stylesFollowTokenizer();
     void editsRestyle();
+    void longLineEditsRestyle_data();
+    void longLineEditsRestyle();
     void attributeChangeReachesEveryEditor();
     void noneShowsEditorColoursAndFont();
     void attachingStylesTheViewFirst();
@@ -134,6 +136,47 @@ void TestRLexer::editsRestyle()
     // Joining two lines rescans the joined line as one.
     editor.SendScintilla(QsciScintillaBase::SCI_DELETERANGE, static_cast<unsigned long>(nextLine - 1), 1L);
     QCOMPARE(firstWrongStyle(editor, Restyle::FromEdit), -1L);
+}
+
+void TestRLexer::longLineEditsRestyle_data()
+{
+    QTest::addColumn<double>("at"); // where on the line, as a share of its length
+    QTest::addColumn<QByteArray>("typed");
+    QTest::addColumn<bool>("deleteAgain");
+    QTest::newRow("a word near the end") << 0.999 << QByteArray("abc") << false;
+    QTest::newRow("a quote in the middle makes the rest a string") << 0.5 << QByteArray("'") << false;
+    QTest::newRow("that quote taken out again") << 0.5 << QByteArray("'") << true;
+    QTest::newRow("a comment sign near the start") << 0.01 << QByteArray("#") << false;
+    QTest::newRow("a digit glued to a number") << 0.75 << QByteArray("7") << false;
+}
+
+// A line of several megabytes (a dput() dump) with a string longer than a styling piece: styled
+// in pieces and after edits from near the edit, it shows what the tokenizer gives the whole line.
+void TestRLexer::longLineEditsRestyle()
+{
+    QFETCH(double, at);
+    QFETCH(QByteArray, typed);
+    QFETCH(bool, deleteAgain);
+    QsciScintilla editor;
+    RLexer lexer(std::make_shared<RAttributeSet>());
+    editor.setLexer(&lexer);
+    QByteArray line = "x <- c(";
+    for (int round = 0; line.size() < 3 * 1024 * 1024; ++round) {
+        line += "0.5, \"a(b) \\\" c\", NA, 1e+5, .5, f(y)[[1]], a %in% b, TRUE, 'q', ";
+        if (round % 8000 == 4000)
+            line += "'" + QByteArray(200 * 1024, 'z') + "', ";
+    }
+    line += "1) # end\nnext <- 1\n";
+    setBytes(editor, line);
+    QCOMPARE(firstWrongStyle(editor), -1L);
+
+    const auto pos = static_cast<unsigned long>(at * double(line.size()));
+    editor.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, pos, typed.constData());
+    QCOMPARE(firstWrongStyle(editor, Restyle::FromEdit), -1L);
+    if (deleteAgain) {
+        editor.SendScintilla(QsciScintillaBase::SCI_DELETERANGE, pos, long(typed.size()));
+        QCOMPARE(firstWrongStyle(editor, Restyle::FromEdit), -1L);
+    }
 }
 
 void TestRLexer::attributeChangeReachesEveryEditor()
