@@ -148,7 +148,7 @@ void typingRows(TfrmKestMain& main, const QString& path, int megabytes, int roun
         report("100 keys typed before the closing brace at the end", medianOf(rounds, [&] {
             for (int k = 0; k < 100; ++k)
                 pressKey(view, Qt::Key_X, 'x');
-        }), "(its partner is the first brace)");
+        }), "(its partner, the first brace, is beyond the search's reach)");
         view->runEditorCommand(EditorCommand::LineEnd);
         QApplication::processEvents();
         report("one key at the end of 50 MB", medianOf(rounds, [&] { pressKey(view, Qt::Key_X, 'x'); }));
@@ -272,8 +272,8 @@ int main(int argc, char** argv)
 
     // Brackets: the first opening brace of the text pairs with its last byte.
     const long outer = text.indexOf('{');
-    report("partner across the whole text, first time", seconds([&] { view->matchingBracket(outer); }),
-           "(styles the rest of the text)");
+    report("partner of the outer brace, first time", seconds([&] { view->matchingBracket(outer); }),
+           "(beyond the search's reach: styles that reach)");
     report("the same partner again", seconds([&] { view->matchingBracket(outer); }));
     const long inner = text.indexOf("mean(", text.size() / 2) + 4;
     report("a pair in the middle", seconds([&] { view->matchingBracket(inner); }));
