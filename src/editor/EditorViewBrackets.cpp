@@ -5,6 +5,12 @@
 
 #include <Qsci/qscilexer.h>
 
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kest {
 namespace {
 constexpr long ScanChunk = 1 << 16;
@@ -49,6 +55,41 @@ int styleAt(const QsciScintilla& view, long pos)
 char charAt(const QsciScintilla& view, long pos)
 {
     return static_cast<char>(view.SendScintilla(QsciScintillaBase::SCI_GETCHARAT, static_cast<unsigned long>(pos)));
+}
+// The first index in [from, to) of data holding a or b, else to; 16 bytes at a time where it can.
+long findEither(const char* data, long from, long to, char a, char b)
+{
+#if defined(__SSE2__)
+    const __m128i wantA = _mm_set1_epi8(a), wantB = _mm_set1_epi8(b);
+    for (; to - from >= 16; from += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
+        const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, wantA), _mm_cmpeq_epi8(bytes, wantB)));
+        if (hits)
+            return from + std::countr_zero(unsigned(hits));
+    }
+#endif
+    for (; from < to; ++from)
+        if (data[from] == a || data[from] == b)
+            return from;
+    return to;
+}
+
+// The last index in [from, to) of data holding a or b, else from - 1.
+long findEitherBackward(const char* data, long from, long to, char a, char b)
+{
+#if defined(__SSE2__)
+    const __m128i wantA = _mm_set1_epi8(a), wantB = _mm_set1_epi8(b);
+    for (; to - from >= 16; to -= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + to - 16));
+        const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, wantA), _mm_cmpeq_epi8(bytes, wantB)));
+        if (hits)
+            return to - 16 + 31 - std::countl_zero(unsigned(hits));
+    }
+#endif
+    for (--to; to >= from; --to)
+        if (data[to] == a || data[to] == b)
+            return to;
+    return from - 1;
 }
 } // namespace
 
@@ -98,7 +139,8 @@ long EditorView::matchingBracket(long pos)
             ensureStyled(*this, end);
             const auto* data = reinterpret_cast<const char*>(
                 SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
-            for (long i = 0; i < end - start; ++i)
+            const long size = end - start;
+            for (long i = findEither(data, 0, size, bracket, other); i < size; i = findEither(data, i + 1, size, bracket, other))
                 if (visit(start + i, data[i])) {
                     partner = start + i;
                     break;
@@ -110,7 +152,8 @@ long EditorView::matchingBracket(long pos)
             const long start = std::max(limit, end - ScanChunk);
             const auto* data = reinterpret_cast<const char*>(
                 SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
-            for (long i = end - start - 1; i >= 0; --i)
+            for (long i = findEitherBackward(data, 0, end - start, bracket, other); i >= 0;
+                 i = findEitherBackward(data, 0, i, bracket, other))
                 if (visit(start + i, data[i])) {
                     partner = start + i;
                     break;
