@@ -44,7 +44,7 @@ void listen(QAccessibleEvent* event)
     }
 }
 
-char* toString(const Heard& h)
+[[maybe_unused]] char* toString(const Heard& h)
 {
     return QTest::toString(QStringLiteral("%1 at %2 \"%3\"").arg(int(h.type)).arg(h.position).arg(h.text));
 }

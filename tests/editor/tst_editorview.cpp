@@ -109,7 +109,7 @@ void TestEditorView::caretColumnFollowsMovesAndEdits()
     // The column is carried from one report to the next on a line: after every move and edit it
     // must be the column the whole line's walk gives (tabs, multi-byte and malformed bytes).
     EditorView view;
-    view.setBytes("ab\tc\xc3\xa9d\t\xe6\x97\xa5\xff\xc3(e\tf\xf0\x9f\x98\x80g\nsecond\tline\n");
+    view.setBytes("ab\tc\xc3\xa9" "d\t\xe6\x97\xa5\xff\xc3(e\tf\xf0\x9f\x98\x80g\nsecond\tline\n");
     view.setTabWidth(4);
     auto check = [&](const char* step) {
         const long pos = view.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);

@@ -516,10 +516,10 @@ void TestRConsoleSession::noConsoleDoesNothing()
     m_desktop->windows.setCapsLock(true);
     m_document->name = QStringLiteral("/tmp/a.R");
     m_document->primary.setCursorPosition(1, 3);
-    for (const QString& name : {"file", "selection", "all", "line", "end page", "to end", "to start", "line to top",
+    for (const char* name : {"file", "selection", "all", "line", "end page", "to end", "to start", "line to top",
                                 "print", "names", "help word"})
         (m_session.get()->*documentCommand(name))(*m_document);
-    for (const QString& name : {"ls", "rm", "graphics", "help", "clear", "escape", "clear all"})
+    for (const char* name : {"ls", "rm", "graphics", "help", "clear", "escape", "clear all"})
         (m_session.get()->*consoleCommand(name))();
     // Clear all pauses between its parts, each of which finds no console.
     QCOMPARE(m_desktop->steps(), (QStringList{"wait 50", "wait 50", "wait 100"}));
