@@ -142,6 +142,9 @@ TfrmAppOptions::TfrmAppOptions(const KestSettings& s, std::function<void()> clea
     rLayout->addWidget(m_consoleTmux);
     rLayout->addWidget(m_focusEditor);
     rLayout->addWidget(m_confirmRemove);
+    m_functionWords = check(tr("Colour the other functions of the installed R"), s.app.ShowRFunctionWords,
+                            "cbShowRFunctionWords", r);
+    rLayout->addWidget(m_functionWords);
     auto* triggerRow = new QHBoxLayout;
     m_trigger = new QListWidget(r);
     m_trigger->setObjectName("lbTriggerRPCP");
@@ -230,6 +233,7 @@ void TfrmAppOptions::applyTo(KestSettings& s) const
     s.app.ConsoleThroughTmux = m_consoleTmux->isChecked();
     s.app.FocusEditorAfterSend = m_focusEditor->isChecked();
     s.app.ConfirmRemoveAllObjects = m_confirmRemove->isChecked();
+    s.app.ShowRFunctionWords = m_functionWords->isChecked();
     s.app.RPCPAlways = m_tipAlways->isChecked();
     s.app.RAsServer = m_rAsServer->isChecked();
     if (QListWidgetItem* item = m_trigger->currentItem(); item && item->isSelected())

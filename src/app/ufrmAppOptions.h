@@ -50,6 +50,7 @@ private:
     QCheckBox* m_consoleTmux = nullptr;
     QCheckBox* m_focusEditor = nullptr;
     QCheckBox* m_confirmRemove = nullptr;
+    QCheckBox* m_functionWords = nullptr;
     QCheckBox* m_tipAlways = nullptr;
     QListWidget* m_trigger = nullptr;
     QCheckBox* m_rAsServer = nullptr;

@@ -18,6 +18,7 @@
 #include "editor/ufrmEditor.h"
 #include "rbridge/RConsoleController.h"
 #include "rlang/SynFileTypes.h"
+#include "rlang/SynHighlighterR.h"
 #include "rlang/uDMSyn.h"
 
 #include <QAction>
@@ -170,6 +171,7 @@ void TfrmKestMain::applySettings()
 
 SettingsChannel::Sections TfrmKestMain::publishSettings(SettingsChannel::Sections asked)
 {
+    TSynRSyn::setFunctionWordsShown(m_settings.app.ShowRFunctionWords);
     return m_settingsChannel.publish(asked, m_settings.editor, m_settings.font, m_settings.keyBindings, m_settings.app);
 }
 

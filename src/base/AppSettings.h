@@ -57,6 +57,8 @@ struct AppSettings {
     bool ConsoleThroughTmux = false;
     bool FocusEditorAfterSend = false;
     bool ConfirmRemoveAllObjects = true;
+    // Colour the installed R's other exported functions (paste0, ...) as the second word list.
+    bool ShowRFunctionWords = true;
     QString StartComment;
     QString EndComment;
     bool operator==(const AppSettings&) const = default;

@@ -130,6 +130,7 @@ void appSection(const IniIo& io, AppSettings& a, bool startupOrder)
     io.b(kApp, "ConsoleThroughTmux", a.ConsoleThroughTmux);
     io.b(kApp, "FocusEditorAfterSend", a.FocusEditorAfterSend);
     io.b(kApp, "ConfirmRemoveAllObjects", a.ConfirmRemoveAllObjects);
+    io.b(kApp, "ShowRFunctionWords", a.ShowRFunctionWords);
     io.t(kApp, "StartComment", a.StartComment);
     io.t(kApp, "EndComment", a.EndComment);
 }

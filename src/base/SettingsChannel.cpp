@@ -15,7 +15,7 @@ auto editorPart(const EditorSettings& editor, const FontSettings& font, const Ke
 auto appPart(const AppSettings& app)
 {
     return std::tie(app.HighlightActiveLine, app.HighlightActiveLineColor, app.WordWrap, app.RPCPAlways,
-                    app.TriggerRPCP);
+                    app.TriggerRPCP, app.ShowRFunctionWords);
 }
 } // namespace
 

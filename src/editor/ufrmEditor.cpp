@@ -11,6 +11,7 @@
 #include "editor/DocumentHost.h"
 #include "editor/EditorView.h"
 #include "editor/ParameterTipProposal.h"
+#include "rlang/SynHighlighterR.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -44,6 +45,7 @@ QString folderOf(const QString& path)
 TfrmEditor::TfrmEditor(DocumentHost& host, QWidget* parent)
     : QWidget(parent)
     , m_host(host)
+    , m_functionWordsStyled(TSynRSyn::functionWordsShown())
 {
     setObjectName("frmEditor");
     setAttribute(Qt::WA_DeleteOnClose);

@@ -192,6 +192,7 @@ private:
     ParameterTipProposal* m_synRPCP = nullptr;
     DocumentCommandState m_commandState;
     bool m_closing = false;
+    bool m_functionWordsStyled = false; // the function-word switch the views were styled under
     bool m_closeGranted = false;
 
     TfrmConfirmReplace* m_confirm = nullptr;       // one question box per replace run

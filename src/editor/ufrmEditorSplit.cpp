@@ -8,6 +8,7 @@
 #include "commands/CommandRegistry.h"
 #include "editor/DocumentHost.h"
 #include "editor/ParameterTipProposal.h"
+#include "rlang/SynHighlighterR.h"
 
 #include <QAction>
 #include <QEvent>
@@ -165,6 +166,14 @@ void TfrmEditor::applySettingsChange(SettingsChannel::Sections sections)
             m_view2->setActiveLineColor(activeLine);
         SetWordWrap(app.WordWrap);
         m_synRPCP->applySettings(app);
+        // The lexer reads the function-word switch while it scans: text styled under the other
+        // setting is scanned again.
+        if (m_functionWordsStyled != TSynRSyn::functionWordsShown()) {
+            m_functionWordsStyled = TSynRSyn::functionWordsShown();
+            m_view->recolor();
+            if (m_view2)
+                m_view2->recolor();
+        }
         update();
     }
 }

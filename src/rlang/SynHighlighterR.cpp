@@ -1,10 +1,14 @@
 // TSynRSyn: the scanning rules of the R tokenizer and the keyword lookup.
 #include "rlang/SynHighlighterR.h"
 
+#include "rlang/keywords/RFunctionWords.h"
 #include "rlang/keywords/RKeywordTable.h"
 
+#include <atomic>
 #include <bit>
 #include <cstring>
+#include <string_view>
+#include <unordered_set>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -87,6 +91,19 @@ inline std::uint64_t packWord(const uchar* word, std::size_t count, const uchar*
     return rkeywords::packBytes(reinterpret_cast<const char*>(word), count);
 }
 
+std::atomic<bool> functionWordsOn{false};
+
+// A word that is in none of the keyword lists: Reserved2 when it is one of the installed R's
+// function words and those are shown, else Identifier.
+RTokenKind unlistedWordKind(const uchar* word, std::size_t length)
+{
+    if (!functionWordsOn.load(std::memory_order_relaxed))
+        return RTokenKind::Identifier;
+    static const std::unordered_set<std::string_view> words(rkeywords::FunctionWords,
+                                                            rkeywords::FunctionWords + rkeywords::FunctionWordCount);
+    return words.contains({reinterpret_cast<const char*>(word), length}) ? RTokenKind::Reserved2 : RTokenKind::Identifier;
+}
+
 // The keyword lookup, exact and case-sensitive, through a table keyed by the word's bytes. It gives
 // the kinds the bucket lookup by the R word hash gives: every listed word hashes to a bucket (the
 // build checks), so a word hashing past the last bucket is found in neither.
@@ -96,11 +113,11 @@ RTokenKind lookupKeyword(const uchar* word, std::size_t length, const uchar* end
     const std::uint64_t tail = length > 8 ? packWord(word + length - 8, 8, end) : 0;
     const std::uint64_t key = rkeywords::wordKey(head, tail, length);
     if (!((rkeywords::Filter[rkeywords::filterBit(key) / 64] >> (rkeywords::filterBit(key) % 64)) & 1))
-        return RTokenKind::Identifier;
+        return unlistedWordKind(word, length);
     for (unsigned slot = rkeywords::slotIndex(key);; slot = (slot + 1) % rkeywords::SlotCount) {
         const rkeywords::Slot& entry = rkeywords::Slots[slot];
         if (entry.length == 0)
-            return RTokenKind::Identifier;
+            return unlistedWordKind(word, length);
         if (entry.length == length && entry.head == head
             && (length <= 8 || std::memcmp(rkeywords::Pool + entry.offset + 8, word + 8, length - 8) == 0))
             return static_cast<RTokenKind>(entry.kind);
@@ -361,6 +378,16 @@ RTokenKind TSynRSyn::keywordKind(std::string_view word)
     }
     const auto* p = reinterpret_cast<const uchar*>(word.data());
     return lookupKeyword(p, word.size(), p + word.size());
+}
+
+void TSynRSyn::setFunctionWordsShown(bool shown)
+{
+    functionWordsOn.store(shown, std::memory_order_relaxed);
+}
+
+bool TSynRSyn::functionWordsShown()
+{
+    return functionWordsOn.load(std::memory_order_relaxed);
 }
 
 void TSynRSyn::kindsOfText(const char* text, std::size_t length, std::uint8_t* kinds)

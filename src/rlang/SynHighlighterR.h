@@ -180,6 +180,12 @@ public:
     // The kind of a whole word (Identifier unless it is listed in a keyword list); case-sensitive.
     static RTokenKind keywordKind(std::string_view word);
 
+    // Whether the installed R's other exported functions (the word list the build generates, such
+    // as paste0 and seq_len) scan as Reserved2 rather than Identifier. Off until switched on; it
+    // holds for every scan in the process, so views styled before a change need restyling.
+    static void setFunctionWordsShown(bool shown);
+    static bool functionWordsShown();
+
     // Scans whole lines and writes the kind value of every byte into kinds[0 .. length - 1]: the
     // bulk form of the token protocol, for colouring a document. text may hold several lines,
     // each ending in its line break: no token but Space runs past a line break, so the kinds are

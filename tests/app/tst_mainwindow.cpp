@@ -10,6 +10,7 @@
 #include "base/MessageBox.h"
 #include "editor/EditorView.h"
 #include "editor/ufrmEditor.h"
+#include "rlang/SynHighlighterR.h"
 #include "rlang/uDMSyn.h"
 #include "support/FailingRead.h"
 #include "support/SmallFileSystem.h"
@@ -106,6 +107,7 @@ private slots:
     void installFileOpensOrWarns();
     void appOptionsDialogRules();
     void appOptionsApplyToDocuments();
+    void functionWordsColouredAndSwitchable();
     void editorOptionsRules();
     void toolPanelSideAndVisibilitySurviveRestart();
 
@@ -884,6 +886,55 @@ void TestMainWindow::appOptionsApplyToDocuments()
     answer(false, [](TfrmAppOptions* d) { d->findChild<QPushButton*>("bbtClearMRU")->click(); });
     main->action("actShowAppOptions")->trigger();
     QVERIFY(main->recentFiles().entries().isEmpty());
+}
+
+// The installed R's functions that the keyword lists lack (paste0, seq_len) are drawn as the
+// second list's kind; the option turns them back into identifiers in the open documents at once.
+void TestMainWindow::functionWordsColouredAndSwitchable()
+{
+    TfrmKestMain* main = makeWindow();
+    const QByteArray text = "x <- paste0(seq_len(3), mean(y))\n";
+    main->OpenFileAtLine(file("f.r", text), 0);
+    EditorView* view = main->activeDocument()->synEditor();
+    auto styleOf = [&](const char* word) {
+        return RTokenKind(view->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(text.indexOf(word))));
+    };
+    auto setShown = [&](bool shown) {
+        QTimer::singleShot(0, [shown] {
+            auto* dialog = qobject_cast<TfrmAppOptions*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->findChild<QCheckBox*>("cbShowRFunctionWords")->setChecked(shown);
+            dialog->accept();
+        });
+        main->action("actShowAppOptions")->trigger();
+        QCOMPARE(main->settings().app.ShowRFunctionWords, shown);
+    };
+
+    QVERIFY(main->settings().app.ShowRFunctionWords);
+    QTRY_COMPARE(styleOf("paste0"), RTokenKind::Reserved2);
+    QCOMPARE(styleOf("seq_len"), RTokenKind::Reserved2);
+    QCOMPARE(styleOf("mean"), RTokenKind::Reserved2);
+    QCOMPARE(styleOf("x"), RTokenKind::Identifier);
+    // Drawn in the second list's colour.
+    QCOMPARE(view->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, static_cast<unsigned long>(styleOf("paste0"))),
+             view->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, static_cast<unsigned long>(styleOf("mean"))));
+
+    setShown(false);
+    QCOMPARE(styleOf("paste0"), RTokenKind::Identifier);
+    QCOMPARE(styleOf("seq_len"), RTokenKind::Identifier);
+    QCOMPARE(styleOf("mean"), RTokenKind::Reserved2);
+    // A document opened now is styled the same way.
+    main->OpenFileAtLine(file("g.r", text), 0);
+    view = main->activeDocument()->synEditor();
+    QTRY_COMPARE(styleOf("mean"), RTokenKind::Reserved2);
+    QCOMPARE(styleOf("paste0"), RTokenKind::Identifier);
+
+    setShown(true);
+    for (TfrmEditor* doc : main->documents()) {
+        view = doc->synEditor();
+        QCOMPARE(styleOf("paste0"), RTokenKind::Reserved2);
+        QCOMPARE(styleOf("seq_len"), RTokenKind::Reserved2);
+    }
 }
 
 void TestMainWindow::editorOptionsRules()

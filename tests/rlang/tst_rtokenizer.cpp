@@ -1,5 +1,6 @@
 // The R tokenizer: token splits and kinds by case, the range, the keyword lists and the fixed texts.
 #include "rlang/SynHighlighterR.h"
+#include "rlang/keywords/RFunctionWords.h"
 #include "rlang/keywords/RKeywordTable.h"
 
 #include <QFile>
@@ -75,6 +76,7 @@ private slots:
     void rangeWhileStringOpen();
     void keywordLists();
     void bucketTable();
+    void functionWords();
     void attributesAndTexts();
 };
 
@@ -268,6 +270,34 @@ void TestRTokenizer::keywordLists()
     QCOMPARE(TSynRSyn::keywordKind("X11"), RTokenKind::Reserved2);
     QCOMPARE(TSynRSyn::keywordKind("x11"), RTokenKind::Reserved2);
     QCOMPARE(TSynRSyn::keywordKind("X11 "), RTokenKind::Identifier);
+}
+
+// The installed R's function words: none is in a keyword list; shown, each scans as one Reserved2
+// word, token by token and in bulk; not shown, as an identifier.
+void TestRTokenizer::functionWords()
+{
+    if (rkeywords::FunctionWordCount == 0)
+        QSKIP("the build found no R to list its functions");
+    const std::vector<std::string_view> words(rkeywords::FunctionWords, rkeywords::FunctionWords + rkeywords::FunctionWordCount);
+    QVERIFY(std::find(words.begin(), words.end(), "paste0") != words.end());
+    QVERIFY(std::find(words.begin(), words.end(), "seq_len") != words.end());
+    for (const bool shown : {true, false}) {
+        TSynRSyn::setFunctionWordsShown(shown);
+        const RTokenKind expected = shown ? RTokenKind::Reserved2 : RTokenKind::Identifier;
+        for (std::string_view word : words) {
+            for (const std::string& line : {std::string(word), std::string(word) + "(x) # more text after the word"}) {
+                TSynRSyn scanner;
+                scanner.setLine(line.data(), line.size());
+                std::vector<std::uint8_t> kinds(line.size());
+                TSynRSyn::kindsOfText(line.data(), line.size(), kinds.data());
+                if (scanner.tokenKind() != expected || scanner.tokenLength() != word.size()
+                    || kinds.front() != std::uint8_t(expected) || kinds[word.size() - 1] != std::uint8_t(expected))
+                    QFAIL(qPrintable(QString::fromUtf8(word.data(), int(word.size())) + " does not scan as one word of its kind"));
+            }
+        }
+        QCOMPARE(TSynRSyn::keywordKind("mean"), RTokenKind::Reserved2);
+        QCOMPARE(TSynRSyn::keywordKind("paste00"), RTokenKind::Identifier);
+    }
 }
 
 void TestRTokenizer::bucketTable()
