@@ -147,6 +147,8 @@ RConsoleController::RConsoleController(RConsoleHost& host, std::unique_ptr<platf
     m_onlyTmux = m_desktop->backendName() == QLatin1String("null") && onlyTmuxConsoles(QProcessEnvironment::systemEnvironment());
     m_session.setReport([this](const QString& text) { m_host.setStatusText(StatusPanel::TipDetail, text); });
     createActions();
+    if (m_onlyTmux)
+        offerOnlyTmux();
     createMenus();
     createToolBar();
     // Hidden and disabled until the first tick has looked for a console.
@@ -228,6 +230,17 @@ void RConsoleController::createActions()
         toggle->setChecked(true);
         connect(toggle, &QAction::triggered, this, &RConsoleController::toggleRToolbar);
     }
+}
+
+void RConsoleController::offerOnlyTmux()
+{
+    // The consoles found by title and the global hotkeys need X; the launcher's tmux console is
+    // what Initiate starts.
+    m_initiate->setText(QStringLiteral("Initiate R console through tmux"));
+    const QString why = QString::fromLatin1(OnlyTmuxMessage);
+    m_initiate->setStatusTip(why);
+    m_hotKeysItem->setEnabled(false);
+    m_hotKeysItem->setStatusTip(why);
 }
 
 void RConsoleController::createMenus()
@@ -555,6 +568,16 @@ void RConsoleController::run(RCommand command)
 void RConsoleController::InitiatePreferredRgui()
 {
     const AppSettings& app = m_host.appSettings();
+    if (m_onlyTmux) {
+        // No other console can be driven here, whatever program is preferred.
+        if (!m_onlyTmuxTold) {
+            m_onlyTmuxTold = true;
+            ShowMessageBox(QString::fromLatin1(OnlyTmuxMessage), MessageKind::Information);
+        }
+        if (const int result = startProgram(defaultRguiPreferred(), {QStringLiteral("--tmux")}); result <= 32)
+            ReportShellError(result);
+        return;
+    }
     if (app.RguiPreferred.isEmpty()) {
         const auto answer = ShowMessageBox(QStringLiteral("The preferred Rgui was not defined.\rDo you desire to make this now?"),
                                            MessageKind::Confirmation, QMessageBox::Yes | QMessageBox::No);
@@ -564,12 +587,8 @@ void RConsoleController::InitiatePreferredRgui()
     }
     // Only our launcher knows the tmux console.
     const bool launcher = QFileInfo(app.RguiPreferred).fileName() == QLatin1String("kest-r-console");
-    if (m_onlyTmux && !m_onlyTmuxTold) {
-        m_onlyTmuxTold = true;
-        ShowMessageBox(QString::fromLatin1(OnlyTmuxMessage), MessageKind::Information);
-    }
-    const bool tmux = app.ConsoleThroughTmux || m_onlyTmux;
-    const int result = startProgram(app.RguiPreferred, tmux && launcher ? QStringList{QStringLiteral("--tmux")} : QStringList{});
+    const int result = startProgram(app.RguiPreferred, app.ConsoleThroughTmux && launcher ? QStringList{QStringLiteral("--tmux")}
+                                                                                          : QStringList{});
     if (result <= 32)
         ReportShellError(result);
 }

@@ -94,6 +94,7 @@ public:
 private:
     struct Busy;
     void createActions();
+    void offerOnlyTmux();
     void createMenus();
     void createToolBar();
     QAction* newAction(const QString& name, const QString& text);
@@ -117,9 +118,9 @@ private:
     TmuxConsole m_tmux;
     QElapsedTimer m_tmuxLooked; // both timers tick together: one look serves them
     bool m_tmuxRunning = false;
-    QString m_describedConsole;
+    QString m_describedConsole; // the console the tooltips name, as "kind handle title"
     bool m_onlyTmux = false;     // no X display: the tmux console is the only kind there is
-    bool m_onlyTmuxTold = false; // the console the tooltips name, as "kind handle title"
+    bool m_onlyTmuxTold = false;
     std::unique_ptr<TfrmHotKeys> m_hotKeyWindow;
     QTimer* m_timerRisRunning = nullptr;
     QTimer* m_timerKestToR = nullptr;

@@ -359,8 +359,14 @@ void TestRConsoleTmux::closeEndsTheSession()
     QVERIFY(!actionEnabled("TBRSendLine"));
     QCOMPARE(bar->toolTip(), QString());
 
-    // Without an X display Initiate preferred Rgui starts the launcher's tmux console (as it
-    // does with "Console through tmux" anywhere), and says so the first time.
+    // Without an X display the R menu offers the tmux console alone: Initiate starts the
+    // launcher's tmux console whatever program is preferred, the X hotkeys are off, and the
+    // first start says why.
+    QAction* initiate = m_main->action(QStringLiteral("menInitiateR"));
+    QCOMPARE(initiate->text(), QStringLiteral("Initiate R console through tmux"));
+    QCOMPARE(initiate->statusTip(), QString::fromLatin1(OnlyTmuxMessage));
+    QVERIFY(!actionEnabled("menRHotKeys"));
+    m_main->settings().app.RguiPreferred = QStringLiteral("xterm");
     trigger("menInitiateR");
     QTRY_VERIFY_WITH_TIMEOUT(actionEnabled("menCloseR"), kTimeoutMs);
     QCOMPARE(m_messages, QStringList{QString::fromLatin1(OnlyTmuxMessage)});
@@ -371,6 +377,12 @@ void TestRConsoleTmux::closeEndsTheSession()
     QVERIFY(document);
     trigger("menSendToRLine");
     QTRY_COMPARE_WITH_TIMEOUT(fileText(QStringLiteral("out.txt")), QStringLiteral("again\n"), kTimeoutMs);
+    // Said once only.
+    trigger("menCloseR");
+    QTRY_VERIFY_WITH_TIMEOUT(actionEnabled("menInitiateR"), kTimeoutMs);
+    trigger("menInitiateR");
+    QTRY_VERIFY_WITH_TIMEOUT(actionEnabled("menCloseR"), kTimeoutMs);
+    QCOMPARE(m_messages.size(), 1);
 }
 
 QTEST_MAIN(TestRConsoleTmux)
