@@ -7,6 +7,7 @@
 #include "app/ufrmMain.h"
 #include "editor/DocumentCommands.h"
 #include "editor/ufrmEditor.h"
+#include "rbridge/RConsoleController.h"
 #include "rlang/SynFileTypes.h"
 
 #include <QAction>
@@ -32,6 +33,8 @@ QStringList FrameCommandHosts::fileTypeFilters() const { return m_frame.m_fileTy
 int FrameCommandHosts::maxRecentFiles() const { return m_frame.m_settings.app.MaxFiles; }
 
 QMdiArea* FrameCommandHosts::documentArea() const { return m_frame.m_mdi; }
+
+void FrameCommandHosts::placeBesideRConsole() { m_frame.m_rConsole->placeSideBySide(); }
 
 void FrameCommandHosts::showDocument(TfrmEditor* document)
 {

@@ -40,6 +40,7 @@ public:
     // WindowHost
     QMdiArea* documentArea() const override;
     void showDocument(TfrmEditor* document) override;
+    void placeBesideRConsole() override;
 
     // ViewHost
     AppSettings& appSettings() override;

@@ -15,7 +15,7 @@ const MenuItem& WindowController::windowMenuTable()
 {
     static const MenuItem table = submenu("menWindow", "&Window", {
         item("actTileVertical"), item("actTileHorizontal"), item("actCascade"), item("actArrangeIcons"),
-        item("actMinimizeAll"),
+        item("actMinimizeAll"), separator(), item("actEditorBesideRConsole"),
     });
     return table;
 }
@@ -33,6 +33,9 @@ WindowController::WindowController(CommandRegistry& commands, WindowHost& host, 
         for (QMdiSubWindow* w : m_host.documentArea()->subWindowList())
             w->showMinimized();
     });
+
+    commands.add({.name = "actEditorBesideRConsole", .caption = "Editor and R console side by side"},
+                 [this] { m_host.placeBesideRConsole(); });
 
     // The list of documents is made when the menu opens.
     m_windowMenu = buildMenu(submenu("menWindow", "&Window"), commands, menuParent);

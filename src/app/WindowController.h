@@ -23,6 +23,8 @@ public:
     virtual TfrmEditor* activeDocument() const = 0;
     // Brings the document forward through its tab.
     virtual void showDocument(TfrmEditor* document) = 0;
+    // The frame on the left half of its screen, the R console window on the right half.
+    virtual void placeBesideRConsole() = 0;
 };
 
 class WindowController : public QObject {

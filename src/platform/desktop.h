@@ -60,6 +60,16 @@ public:
     // The window closes, or asks its user, in its own time.
     virtual bool closeWindow(WindowHandle window) = 0;
 
+    // Places `window` with its client area at `x`, `y` (screen pixels, top left) and `width` by
+    // `height`: through the window manager when one runs, directly otherwise; a minimised or
+    // maximised window is restored first where the backend can. Returns true when the request was
+    // delivered; the window takes its place in its own time. A backend without windows answers false.
+    virtual bool moveResizeWindow(WindowHandle window, int x, int y, int width, int height)
+    {
+        Q_UNUSED(window); Q_UNUSED(x); Q_UNUSED(y); Q_UNUSED(width); Q_UNUSED(height);
+        return false;
+    }
+
     // Sends one key transition into the system input stream; it reaches whichever window has the
     // keyboard focus. Character keys (letters, digits, punctuation, space, keypad digits) type
     // the character a US keyboard gives for that key and the Shift state the earlier inputs hold,

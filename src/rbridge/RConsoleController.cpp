@@ -13,6 +13,7 @@
 #include "rbridge/DisplayChoice.h"
 #include "rbridge/RConsoleHost.h"
 #include "rbridge/RConsoleTitles.h"
+#include "rbridge/SideBySide.h"
 #include "rbridge/RDocument.h"
 #include "rbridge/RIcons.h"
 #include "rbridge/RToolBarDock.h"
@@ -26,6 +27,7 @@
 #include <QScopeGuard>
 #include <QKeySequence>
 #include <QMainWindow>
+#include <QScreen>
 #include <QMenu>
 #include <QTimer>
 #include <QToolBar>
@@ -591,6 +593,29 @@ void RConsoleController::InitiatePreferredRgui()
                                                                                           : QStringList{});
     if (result <= 32)
         ReportShellError(result);
+}
+
+void RConsoleController::placeSideBySide()
+{
+    // The console found by title, or the terminal window a tmux console runs in.
+    platform::WindowHandle console = m_detector.RWindowHandle;
+    if (!console)
+        console = m_desktop->findWindow(QStringLiteral("R Console"));
+    if (!console) {
+        m_host.setStatusText(StatusPanel::TipDetail, QStringLiteral("No R console window to place beside the editor"));
+        return;
+    }
+    QMainWindow* frame = m_host.frameWindow();
+    const SideBySide places = sideBySide(frame->screen()->availableGeometry());
+    frame->showNormal();
+    // The frame's decoration stays inside its half.
+    const QRect outer = frame->frameGeometry(), inner = frame->geometry();
+    const QMargins decoration(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                              outer.bottom() - inner.bottom());
+    frame->setGeometry(places.editor.marginsRemoved(decoration));
+    const QRect right = places.console;
+    if (!m_desktop->moveResizeWindow(console, right.x(), right.y(), right.width(), right.height()))
+        m_host.setStatusText(StatusPanel::TipDetail, QStringLiteral("The R console window could not be moved"));
 }
 
 void RConsoleController::ClosePreferredRgui()

@@ -64,6 +64,8 @@ public:
     // Runs a command as its menu item does.
     void run(RCommand command);
     void InitiatePreferredRgui();
+    // The frame on the left half of its screen, the console window on the right half.
+    void placeSideBySide();
     void ClosePreferredRgui();
     // View, Toolbars, R.
     void toggleRToolbar();

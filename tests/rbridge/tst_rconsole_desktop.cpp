@@ -25,6 +25,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -59,6 +61,7 @@ private slots:
     void hotkeySendsTheCurrentLine();
     void ctrlEnterSendsTheStatement();
     void longLineReachesRWhole();
+    void editorAndConsoleSideBySide();
 
 private:
     QString path(const QString& name) const { return m_dir->filePath(name); }
@@ -484,6 +487,52 @@ void TestRConsoleDesktop::longLineReachesRWhole()
     // R removed the file once it had run it.
     const QDir runtime(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
     QTRY_COMPARE_WITH_TIMEOUT(runtime.entryList({QStringLiteral("kest-r-send-*")}, QDir::Files), QStringList(), kTimeoutMs);
+    QCOMPARE(QGuiApplication::clipboard()->text(), kEarlier);
+}
+
+namespace {
+// A window's client area on the screen, as the X server has it.
+QRect serverGeometry(platform::WindowHandle window)
+{
+    QProcess info;
+    info.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
+    if (!info.waitForFinished(kTimeoutMs))
+        return {};
+    const QString text = QString::fromUtf8(info.readAllStandardOutput());
+    auto field = [&](const char* name) {
+        const QRegularExpression pattern(QStringLiteral("%1:\\s*(-?\\d+)").arg(QLatin1String(name)));
+        return pattern.match(text).captured(1).toInt();
+    };
+    return QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height"));
+}
+} // namespace
+
+void TestRConsoleDesktop::editorAndConsoleSideBySide()
+{
+    QVERIFY(openDocument(QStringLiteral("a.R"), "x <- 1\n"));
+    const QRect screen = m_main->screen()->availableGeometry();
+    const int middle = screen.x() + screen.width() / 2;
+    trigger("actEditorBesideRConsole");
+    // The terminal keeps to whole character cells and the window manager adds its frame: the
+    // console starts at the middle and fills most of the right half, the editor the left.
+    constexpr int slack = 40;
+    auto consoleInPlace = [&] {
+        const QRect console = serverGeometry(m_consoleWindow);
+        return console.x() >= middle && console.x() <= middle + slack && console.right() <= screen.right() + slack
+               && console.width() >= screen.width() / 2 - slack && console.y() <= screen.y() + slack
+               && console.height() >= screen.height() - 2 * slack;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(consoleInPlace(), qPrintable(QStringLiteral("console at %1,%2 %3x%4 on a screen of %5x%6")
+        .arg(serverGeometry(m_consoleWindow).x()).arg(serverGeometry(m_consoleWindow).y())
+        .arg(serverGeometry(m_consoleWindow).width()).arg(serverGeometry(m_consoleWindow).height())
+        .arg(screen.width()).arg(screen.height())), kTimeoutMs);
+    auto editorInPlace = [&] {
+        const QRect frame = m_main->frameGeometry();
+        return frame.x() >= screen.x() && frame.x() <= screen.x() + slack && frame.right() < middle
+               && frame.width() >= screen.width() / 2 - slack && frame.height() >= screen.height() - 2 * slack;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(editorInPlace(), kTimeoutMs);
+    // Placing the windows sends nothing to R.
     QCOMPARE(QGuiApplication::clipboard()->text(), kEarlier);
 }
 

@@ -113,4 +113,13 @@ bool closeWindow(HWND window)
     return PostMessageW(window, WM_CLOSE, 0, 0) != FALSE;
 }
 
+bool moveResizeWindow(HWND window, int x, int y, int width, int height)
+{
+    if (!window || !IsWindow(window) || width <= 0 || height <= 0)
+        return false;
+    if (IsIconic(window) || IsZoomed(window))
+        ShowWindow(window, SW_RESTORE);
+    return SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE) != FALSE;
+}
+
 } // namespace platform::win32

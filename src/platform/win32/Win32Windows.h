@@ -39,6 +39,10 @@ bool isForeground(HWND window);
 // window that is gone or a queue that does not take the message.
 bool closeWindow(HWND window);
 
+// Restores `window` when it is minimised or maximised, then gives its outer rectangle the
+// place and size asked for, without activating it. False for a window that is gone.
+bool moveResizeWindow(HWND window, int x, int y, int width, int height);
+
 // Serves this thread's non-input messages (sent, posted, paint, timer) for up to `ms`: keyboard
 // and mouse input stays queued for later.
 void serveMessages(int ms);

@@ -51,4 +51,9 @@ bool Win32Desktop::closeWindow(WindowHandle window)
     return win32::closeWindow(toHwnd(window));
 }
 
+bool Win32Desktop::moveResizeWindow(WindowHandle window, int x, int y, int width, int height)
+{
+    return win32::moveResizeWindow(toHwnd(window), x, y, width, height);
+}
+
 } // namespace platform

@@ -16,6 +16,7 @@ public:
     QString windowTitle(WindowHandle window) override;
     bool activateWindow(WindowHandle window) override;
     bool closeWindow(WindowHandle window) override;
+    bool moveResizeWindow(WindowHandle window, int x, int y, int width, int height) override;
     bool hasKeyboardFocus(WindowHandle window) override;
     bool sendKey(const KeyInput& key) override { return m_keyboard.sendKey(key); }
     // SendInput has put the events into the system's input queue when it returns.

@@ -304,6 +304,35 @@ bool X11Desktop::closeWindow(WindowHandle window)
     return !trap.failed();
 }
 
+bool X11Desktop::moveResizeWindow(WindowHandle window, int x, int y, int width, int height)
+{
+    if (!window || width <= 0 || height <= 0)
+        return false;
+    x11::ErrorTrap trap(m_display);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(m_display, window, &attributes) || trap.failed())
+        return false;
+    if (windowManagerRunning()) {
+        // A managed window's place is the manager's: ask it, as a pager would (source 2), with
+        // north-west gravity and all four values given.
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = m_atoms->netMoveResizeWindow;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = NorthWestGravity | (0xF << 8) | (2 << 12);
+        event.xclient.data.l[1] = x;
+        event.xclient.data.l[2] = y;
+        event.xclient.data.l[3] = width;
+        event.xclient.data.l[4] = height;
+        XSendEvent(m_display, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    } else {
+        XMoveResizeWindow(m_display, window, x, y, unsigned(width), unsigned(height));
+    }
+    XFlush(m_display);
+    return !trap.failed();
+}
+
 bool X11Desktop::pressKeycode(unsigned char keycode, bool down)
 {
     XTestFakeKeyEvent(m_display, keycode, down ? True : False, CurrentTime);

@@ -30,6 +30,7 @@ public:
     QString windowTitle(WindowHandle window) override;
     bool activateWindow(WindowHandle window) override;
     bool closeWindow(WindowHandle window) override;
+    bool moveResizeWindow(WindowHandle window, int x, int y, int width, int height) override;
     bool hasKeyboardFocus(WindowHandle window) override { return window && hasFocus(window); }
     bool sendKey(const KeyInput& key) override;
     void sync() override;
