@@ -1,5 +1,6 @@
 // SearchEngine: the open documents line by line, the folder's files as whole buffers.
 #include "search/SearchEngine.h"
+#include "base/AtomicFile.h"
 
 #include "search/SearchFiles.h"
 
@@ -10,6 +11,7 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#include <cerrno>
 #include <condition_variable>
 #include <functional>
 #include <cstring>
@@ -102,11 +104,21 @@ qsizetype SearchMatcher::countMatches(QStringView line, bool validText) const
 
 FileSearchResult SearchMatcher::searchFile(const QString& path) const
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // A named pipe or a device in the folder would block the search for good: those are
+    // reported like files that cannot be opened.
+    QFile file;
+    QString reason;
+    switch (openRegularFile(file, path, nullptr, &reason)) {
+    case FileAccess::Readable:
+        break;
+    case FileAccess::Missing:
+        reason = QString::fromLocal8Bit(std::strerror(ENOENT));
+        [[fallthrough]];
+    case FileAccess::Refused: {
         FileSearchResult failed;
-        failed.report = searchreport::cannotOpenLine(path, file.errorString());
+        failed.report = searchreport::cannotOpenLine(path, reason);
         return failed;
+    }
     }
     // One read of the whole file into a buffer of the file's size (a file that grows meanwhile
     // gets the rest read after it).

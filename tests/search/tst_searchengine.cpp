@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace kest;
 
 namespace {
@@ -255,6 +257,8 @@ void TestSearchEngine::unreadableFileIsReportedAndSearchGoesOn()
     }
     // A link to nowhere is listed like a file and cannot be opened, even by a privileged user.
     QVERIFY(QFile::link(root + "missing-target", root + "b.R"));
+    // A named pipe without a writer would hold the search for ever if it were opened for reading.
+    QCOMPARE(::mkfifo(QFile::encodeName(root + "d.R").constData(), 0600), 0);
     SearchRequest request = folderRequest("mean");
     request.folder = dir.path();
     const QStringList lines = run(request).split('\n');
@@ -262,8 +266,9 @@ void TestSearchEngine::unreadableFileIsReportedAndSearchGoesOn()
     QVERIFY2(failure > 0, qPrintable(lines.join('\n')));
     QCOMPARE(lines[failure - 1], root + "a.R:(1): mean");
     QCOMPARE(lines[failure + 1], root + "c.R:(1): mean");
+    QCOMPARE(lines[failure + 2], "Cannot open file \"" + root + "d.R\". It is a named pipe, not a regular file.");
     QVERIFY(lines.contains("Found 2 matches in 2 files"));
-    QVERIFY(lines.contains("Searched 3 files"));
+    QVERIFY(lines.contains("Searched 4 files"));
 }
 
 void TestSearchEngine::invalidPattern()
