@@ -65,6 +65,7 @@ MacroController::MacroController(CommandRegistry& commands, MacroHost& host, QOb
                             [this] { Record(); });
     m_recorder.setActiveCommandLists([this] { return commandListsOf(m_host.activeDocument()); });
     connect(&m_recorder, &SynMR::stateChanged, this, &MacroController::onStateChanged);
+    connect(&m_recorder, &SynMR::viewGone, this, &MacroController::onViewGone);
 }
 
 MacroController::~MacroController()
@@ -125,14 +126,31 @@ void MacroController::Play()
     m_recorder.PlaybackMacro();
 }
 
+void MacroController::onViewGone()
+{
+    // A removed split hands the recorder back to the window's own view.
+    if (m_recorder.view())
+        return;
+    if (TfrmEditor* document = m_host.activeDocument())
+        m_recorder.attach(document->synEditor());
+}
+
 void MacroController::onStateChanged(SynMR::State state)
 {
     if (state == SynMR::State::Recording) {
         m_hookedWindow = m_host.activeDocument();
+        // A recording whose window closes ends there: its document commands could no longer be
+        // recorded, and the button would go on showing Stop.
+        if (m_hookedWindow)
+            m_hookedWindowGone = connect(m_hookedWindow, &QObject::destroyed, this, [this] {
+                m_recorder.Stop();
+                setRecordLook(false);
+            });
         m_commands.setCommandHook([this](QAction* command, const std::function<void()>& run) {
             return hookCommand(command, run);
         });
     } else if (m_hookedWindow || m_commands.hasCommandHook()) {
+        disconnect(m_hookedWindowGone);
         m_commands.setCommandHook({});
         m_hookedWindow = nullptr;
     }

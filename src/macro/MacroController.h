@@ -45,6 +45,7 @@ public:
 
 private:
     void setRecordLook(bool recording);
+    void onViewGone();
     void onStateChanged(SynMR::State state);
     bool hookCommand(QAction* command, const std::function<void()>& run);
     bool inHookedLists(const QAction* command) const;
@@ -56,6 +57,7 @@ private:
     QAction* m_play = nullptr;
     bool m_recordLook = false; // the button shows the stop image
     QPointer<TfrmEditor> m_hookedWindow;
+    QMetaObject::Connection m_hookedWindowGone;
     bool m_hookRunning = false;
 };
 

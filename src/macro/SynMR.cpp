@@ -102,6 +102,8 @@ void SynMR::attach(EditorView* view)
 void SynMR::connectView(EditorView* view)
 {
     m_notification = connect(view, &QsciScintillaBase::SCN_MACRORECORD, this, &SynMR::onMacroRecord);
+    // Queued: the view's window is still being taken apart when the view goes.
+    m_viewGone = connect(view, &QObject::destroyed, this, &SynMR::viewGone, Qt::QueuedConnection);
     view->setCommandWatcher([this](int command, bool starting) { onCommand(command, starting); });
     m_recordKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_R), view);
     m_playKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_P), view);
@@ -116,6 +118,7 @@ void SynMR::connectView(EditorView* view)
 void SynMR::disconnectView()
 {
     disconnect(m_notification);
+    disconnect(m_viewGone);
     delete m_recordKey;
     delete m_playKey;
     if (!m_view)

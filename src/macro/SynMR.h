@@ -58,6 +58,8 @@ public:
 
 signals:
     void stateChanged(kest::SynMR::State state);
+    // The attached view was destroyed (a split removed, its window closed); none is attached now.
+    void viewGone();
 
 private:
     class ViewTarget;
@@ -72,6 +74,7 @@ private:
     QMetaObject::Connection m_notification;
     QPointer<QShortcut> m_recordKey;
     QPointer<QShortcut> m_playKey;
+    QMetaObject::Connection m_viewGone;
     State m_state = State::Stopped;
     Macro m_macro;
     int m_stepDepth = 0;        // the owner's steps

@@ -23,6 +23,8 @@ private slots:
     void viewShortcutsLeaveTheButton();
     void playbackAfterTheRecordingWindowClosed();
     void playIntoASplitView();
+    void removedSplitHandsTheRecorderBack();
+    void closingTheRecordingWindowEndsTheRecording();
     void escapeStopsALongMacro();
     void aFailingCommandStaysInTheMacro();
 
@@ -192,6 +194,46 @@ void TestMacroRecorder::playIntoASplitView()
     command(main, "actPlay")->trigger();
     QCOMPARE(second->text(), QStringLiteral("abab"));
     QCOMPARE(doc->synEditor()->text(), QStringLiteral("abab"));
+}
+
+void TestMacroRecorder::removedSplitHandsTheRecorderBack()
+{
+    Frame frame(m_syn);
+    TfrmKestMain* main = frame.main();
+    TfrmEditor* doc = frame.open("a.r", "");
+    command(main, "actRecord")->trigger();
+    QTest::keyClicks(doc->synEditor(), "ab");
+    command(main, "actRecord")->trigger();
+    command(main, "actSplitWindowHoriz")->trigger();
+    QTest::mouseClick(doc->synEditor2()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(recorderOf(main).view(), doc->synEditor2());
+    command(main, "actSplitWindowHoriz")->trigger(); // the split goes, with the recorder's view
+    QVERIFY(!doc->synEditor2());
+    QTRY_COMPARE(recorderOf(main).view(), doc->synEditor());
+    doc->synEditor()->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    command(main, "actPlay")->trigger();
+    QCOMPARE(doc->synEditor()->text(), QStringLiteral("abab"));
+}
+
+void TestMacroRecorder::closingTheRecordingWindowEndsTheRecording()
+{
+    Frame frame(m_syn);
+    TfrmKestMain* main = frame.main();
+    TfrmEditor* b = frame.open("b.r", "");
+    TfrmEditor* a = frame.open("a.r", "");
+    QAction* record = command(main, "actRecord");
+    record->trigger();
+    QTest::keyClicks(a->synEditor(), "x");
+    a->grantClose();
+    qobject_cast<QMdiSubWindow*>(a->parentWidget())->close();
+    QTRY_COMPARE(recorderOf(main).state(), SynMR::State::Stopped);
+    QVERIFY(!record->isChecked());
+    QCOMPARE(record->toolTip(), QStringLiteral("Record"));
+    QTRY_COMPARE(recorderOf(main).view(), b->synEditor());
+    // What was recorded stays and plays into the window that is left.
+    QCOMPARE(recorderOf(main).macro().AsText(), QStringLiteral("ecChar \"x\""));
+    command(main, "actPlay")->trigger();
+    QCOMPARE(b->synEditor()->text(), QStringLiteral("x"));
 }
 
 void TestMacroRecorder::escapeStopsALongMacro()
