@@ -60,6 +60,14 @@ public:
     // The window closes, or asks its user, in its own time.
     virtual bool closeWindow(WindowHandle window) = 0;
 
+    // The process that owns `window`, as the window says (X11) or the system knows (Windows);
+    // 0 when that is unknown or the window is gone.
+    virtual qint64 windowProcess(WindowHandle window)
+    {
+        Q_UNUSED(window);
+        return 0;
+    }
+
     // Places `window` with its client area at `x`, `y` (screen pixels, top left) and `width` by
     // `height`: through the window manager when one runs, directly otherwise; a minimised or
     // maximised window is restored first where the backend can. Returns true when the request was

@@ -503,8 +503,10 @@ QString RConsoleController::consoleDescription()
                          : isCorvantaConsole(title) ? QStringLiteral("Corvanta console")
                          : isMdiConsole(title)      ? QStringLiteral("MDI console")
                                                     : QStringLiteral("console window");
-    return QStringLiteral("R console: \"%1\", %2 found by its title (window 0x%3)")
-        .arg(title, kind, QString::number(m_session.RWindowHandle(), 16));
+    const qint64 process = m_desktop->windowProcess(m_session.RWindowHandle());
+    return QStringLiteral("R console: \"%1\", %2 found by its title (window 0x%3%4)")
+        .arg(title, kind, QString::number(m_session.RWindowHandle(), 16),
+             process > 0 ? QStringLiteral(", process %1").arg(process) : QString());
 }
 
 void RConsoleController::describeConsole(bool consoleFound)

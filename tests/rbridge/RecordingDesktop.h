@@ -23,6 +23,8 @@ public:
     // How many focus checks still find the focus in the activated window (-1: all of them);
     // the check after that finds it elsewhere, as when another window took it back.
     int focusChecksLeft = -1;
+    // The process every window that exists belongs to (0: unknown).
+    qint64 windowsProcess = 0;
 
     // "activate <handle>", "close <handle>", "keys ...", "capslock on|off", "wait <ms>".
     QStringList steps()
@@ -64,6 +66,10 @@ public:
         if (focusChecksLeft > 0)
             --focusChecksLeft;
         return window != 0 && windows.activeWindow() == window;
+    }
+    qint64 windowProcess(platform::WindowHandle window) override
+    {
+        return windows.windowTitle(window).isEmpty() ? 0 : windowsProcess;
     }
     bool closeWindow(platform::WindowHandle window) override
     {

@@ -361,7 +361,14 @@ void TestRConsoleController::tooltipsNameTheConsole()
     const QString expected = QStringLiteral("R console: \"RGui\", MDI console found by its title (window 0x%1)").arg(console, 0, 16);
     QCOMPARE(m_controller->toolBarDock()->bar()->toolTip(), expected);
     QCOMPARE(m_host->statusTips[kest::StatusPanel::HotKeys], expected);
+    // A console that names its process: a new window, so a new description.
     m_desktop->windows.removeWindow(console);
+    m_desktop->windowsProcess = 4242;
+    const platform::WindowHandle named = addConsole(QStringLiteral("R Console"));
+    m_controller->timerRisRunningTick();
+    QCOMPARE(m_controller->toolBarDock()->bar()->toolTip(),
+             QStringLiteral("R console: \"R Console\", console window found by its title (window 0x%1, process 4242)").arg(named, 0, 16));
+    m_desktop->windows.removeWindow(named);
     m_controller->timerRisRunningTick();
     QCOMPARE(m_controller->toolBarDock()->bar()->toolTip(), QString());
     QCOMPARE(m_host->statusTips[kest::StatusPanel::HotKeys], QString());

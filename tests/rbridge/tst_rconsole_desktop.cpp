@@ -31,6 +31,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 
 using namespace kest;
 
@@ -62,6 +63,7 @@ private slots:
     void ctrlEnterSendsTheStatement();
     void longLineReachesRWhole();
     void editorAndConsoleSideBySide();
+    void toolTipNamesTheConsoleProcess();
 
 private:
     QString path(const QString& name) const { return m_dir->filePath(name); }
@@ -534,6 +536,19 @@ void TestRConsoleDesktop::editorAndConsoleSideBySide()
     QTRY_VERIFY_WITH_TIMEOUT(editorInPlace(), kTimeoutMs);
     // Placing the windows sends nothing to R.
     QCOMPARE(QGuiApplication::clipboard()->text(), kEarlier);
+}
+
+void TestRConsoleDesktop::toolTipNamesTheConsoleProcess()
+{
+    // The terminal the launcher started says which process it is.
+    auto* bar = m_main->findChild<QToolBar*>(QStringLiteral("TBRMain"));
+    QVERIFY(bar);
+    const QRegularExpression described(QStringLiteral("^R console: \"R Console\", console window found by its title "
+                                                      "\\(window 0x%1, process (\\d+)\\)$").arg(m_consoleWindow, 0, 16));
+    QTRY_VERIFY2_WITH_TIMEOUT(described.match(bar->toolTip()).hasMatch(), qPrintable(bar->toolTip()), kTimeoutMs);
+    QFile command(QStringLiteral("/proc/%1/comm").arg(described.match(bar->toolTip()).captured(1)));
+    QVERIFY(command.open(QIODevice::ReadOnly));
+    QCOMPARE(command.readAll().trimmed(), QByteArray("xterm"));
 }
 
 QTEST_MAIN(TestRConsoleDesktop)

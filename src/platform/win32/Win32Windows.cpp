@@ -113,6 +113,14 @@ bool closeWindow(HWND window)
     return PostMessageW(window, WM_CLOSE, 0, 0) != FALSE;
 }
 
+unsigned long windowProcess(HWND window)
+{
+    DWORD process = 0;
+    if (window && IsWindow(window))
+        GetWindowThreadProcessId(window, &process);
+    return process;
+}
+
 bool moveResizeWindow(HWND window, int x, int y, int width, int height)
 {
     if (!window || !IsWindow(window) || width <= 0 || height <= 0)

@@ -43,6 +43,9 @@ bool closeWindow(HWND window);
 // place and size asked for, without activating it. False for a window that is gone.
 bool moveResizeWindow(HWND window, int x, int y, int width, int height);
 
+// The id of the process that made `window`; 0 for a window that is gone.
+unsigned long windowProcess(HWND window);
+
 // Serves this thread's non-input messages (sent, posted, paint, timer) for up to `ms`: keyboard
 // and mouse input stays queued for later.
 void serveMessages(int ms);

@@ -51,6 +51,11 @@ bool Win32Desktop::closeWindow(WindowHandle window)
     return win32::closeWindow(toHwnd(window));
 }
 
+qint64 Win32Desktop::windowProcess(WindowHandle window)
+{
+    return qint64(win32::windowProcess(toHwnd(window)));
+}
+
 bool Win32Desktop::moveResizeWindow(WindowHandle window, int x, int y, int width, int height)
 {
     return win32::moveResizeWindow(toHwnd(window), x, y, width, height);

@@ -17,6 +17,7 @@ public:
     bool activateWindow(WindowHandle window) override;
     bool closeWindow(WindowHandle window) override;
     bool moveResizeWindow(WindowHandle window, int x, int y, int width, int height) override;
+    qint64 windowProcess(WindowHandle window) override;
     bool hasKeyboardFocus(WindowHandle window) override;
     bool sendKey(const KeyInput& key) override { return m_keyboard.sendKey(key); }
     // SendInput has put the events into the system's input queue when it returns.

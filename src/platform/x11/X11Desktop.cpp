@@ -304,6 +304,15 @@ bool X11Desktop::closeWindow(WindowHandle window)
     return !trap.failed();
 }
 
+qint64 X11Desktop::windowProcess(WindowHandle window)
+{
+    if (!window)
+        return 0;
+    x11::ErrorTrap trap(m_display);
+    const auto pid = x11::longProperty(m_display, window, m_atoms->netWmPid);
+    return trap.failed() || pid.empty() ? 0 : qint64(pid[0]);
+}
+
 bool X11Desktop::moveResizeWindow(WindowHandle window, int x, int y, int width, int height)
 {
     if (!window || width <= 0 || height <= 0)

@@ -31,6 +31,7 @@ public:
     bool activateWindow(WindowHandle window) override;
     bool closeWindow(WindowHandle window) override;
     bool moveResizeWindow(WindowHandle window, int x, int y, int width, int height) override;
+    qint64 windowProcess(WindowHandle window) override;
     bool hasKeyboardFocus(WindowHandle window) override { return window && hasFocus(window); }
     bool sendKey(const KeyInput& key) override;
     void sync() override;

@@ -80,9 +80,9 @@ Atoms::Atoms(Display* display)
 {
     const char* names[] = {"_NET_SUPPORTING_WM_CHECK", "_NET_CLIENT_LIST", "_NET_CLIENT_LIST_STACKING",
                            "_NET_ACTIVE_WINDOW", "_NET_WM_NAME", "UTF8_STRING", "COMPOUND_TEXT",
-                           "WM_STATE", "WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_MOVERESIZE_WINDOW"};
-    Atom atoms[11];
-    XInternAtoms(display, const_cast<char**>(names), 11, False, atoms);
+                           "WM_STATE", "WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_MOVERESIZE_WINDOW", "_NET_WM_PID"};
+    Atom atoms[12];
+    XInternAtoms(display, const_cast<char**>(names), 12, False, atoms);
     netSupportingWmCheck = atoms[0];
     netClientList = atoms[1];
     netClientListStacking = atoms[2];
@@ -94,6 +94,7 @@ Atoms::Atoms(Display* display)
     wmProtocols = atoms[8];
     wmDeleteWindow = atoms[9];
     netMoveResizeWindow = atoms[10];
+    netWmPid = atoms[11];
 }
 
 std::vector<unsigned long> longProperty(Display* display, Window window, Atom property)

@@ -37,7 +37,7 @@ private:
 struct Atoms {
     explicit Atoms(Display* display);
     Atom netSupportingWmCheck, netClientList, netClientListStacking, netActiveWindow, netWmName;
-    Atom utf8String, compoundText, wmState, wmProtocols, wmDeleteWindow, netMoveResizeWindow;
+    Atom utf8String, compoundText, wmState, wmProtocols, wmDeleteWindow, netMoveResizeWindow, netWmPid;
 };
 
 // A property of 32-bit items (windows, cardinals, atoms); empty when absent or of another format.
