@@ -14,6 +14,8 @@
 #include "rbridge/HotKeyText.h"
 #include "rbridge/KeyPlayer.h"
 #include "rbridge/RConsoleController.h"
+#include "rbridge/RConsoleSession.h"
+#include "rbridge/TmuxConsole.h"
 #include "rbridge/ufrmHotKeys.h"
 #include "rlang/uDMSyn.h"
 
@@ -64,6 +66,7 @@ private slots:
     void longLineReachesRWhole();
     void editorAndConsoleSideBySide();
     void toolTipNamesTheConsoleProcess();
+    void tmuxConsoleInATerminalWindow();
 
 private:
     QString path(const QString& name) const { return m_dir->filePath(name); }
@@ -549,6 +552,40 @@ void TestRConsoleDesktop::toolTipNamesTheConsoleProcess()
     QFile command(QStringLiteral("/proc/%1/comm").arg(described.match(bar->toolTip()).captured(1)));
     QVERIFY(command.open(QIODevice::ReadOnly));
     QCOMPARE(command.readAll().trimmed(), QByteArray("xterm"));
+}
+
+void TestRConsoleDesktop::tmuxConsoleInATerminalWindow()
+{
+    // The launcher's tmux kind shows its session in a terminal titled as the console; the editor
+    // still drives it through tmux: no activation, no keys, no clipboard.
+    if (const QString missing = test::missingProgram({QStringLiteral("tmux")}); !missing.isEmpty())
+        QSKIP(qPrintable(missing + QStringLiteral(" is not installed")));
+    test::stopProcess(m_console);
+    QTRY_VERIFY_WITH_TIMEOUT(!test::windowListed(*m_desktop, m_consoleWindow), kTimeoutMs);
+    const auto endSession = qScopeGuard([] { TmuxConsole().kill(); });
+    m_console.start(QStringLiteral(KEST_BUILD_DIR "/bin/kest-r-console"),
+                    {QStringLiteral("--tmux"), QStringLiteral("--vanilla"), QStringLiteral("--quiet")});
+    QVERIFY2(m_console.waitForStarted(), qPrintable(m_console.errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT((m_consoleWindow = m_desktop->findWindow(kConsoleTitle)) != 0, kTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_main->rConsole()->session().tmux() != nullptr, kTimeoutMs);
+
+    TfrmEditor* document = openDocument(QStringLiteral("tmux.R"), "writeLines(\"through tmux\", \"out.txt\")\n");
+    QVERIFY(document);
+    const platform::WindowHandle editor = platform::WindowHandle(m_main->winId());
+    trigger("menSendToRLine");
+    QTRY_COMPARE_WITH_TIMEOUT(fileText(QStringLiteral("out.txt")), QStringLiteral("through tmux\n"), kTimeoutMs);
+    QVERIFY(m_desktop->hasKeyboardFocus(editor));
+    QCOMPARE(QGuiApplication::clipboard()->text(), kEarlier);
+    // What R printed shows in the terminal's session.
+    QProcess capture;
+    capture.start(QStringLiteral("tmux"), {QStringLiteral("-S"), TmuxConsole::defaultSocketPath(), QStringLiteral("capture-pane"),
+                                           QStringLiteral("-p"), QStringLiteral("-t"), QStringLiteral("kest-r")});
+    QVERIFY(capture.waitForFinished(kTimeoutMs));
+    const QByteArray shown = capture.readAllStandardOutput();
+    QVERIFY2(shown.contains("writeLines(\"through tmux\""), shown.constData());
+
+    trigger("menCloseR");
+    QTRY_COMPARE_WITH_TIMEOUT(m_desktop->findWindow(kConsoleTitle), platform::WindowHandle(0), kTimeoutMs);
 }
 
 QTEST_MAIN(TestRConsoleDesktop)
