@@ -1,6 +1,7 @@
 // BatchPrint: a hidden editor view styles the file as a document window would, then it prints.
 #include "print/BatchPrint.h"
 
+#include "base/AtomicFile.h"
 #include "base/KestSettings.h"
 #include "editor/EditorView.h"
 #include "print/PrintJob.h"
@@ -11,6 +12,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <sys/stat.h>
 
 namespace kest {
 
@@ -23,12 +31,21 @@ bool printFileToPdf(const QString& file, const QString& pdf, const KestSettings&
         return false;
     };
     const QFileInfo info(file);
-    QFile input(file);
     if (info.isDir())
         return fail(QStringLiteral("Cannot read %1: it is a folder.").arg(file));
-    if (!input.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("Cannot read %1: %2.").arg(file, input.errorString()));
-    const QByteArray bytes = input.readAll();
+    // A named pipe or a device would never end or never start.
+    QFile input;
+    QString reason;
+    qint64 size = 0;
+    switch (openRegularFile(input, file, &size, &reason)) {
+    case FileAccess::Readable:
+        break;
+    case FileAccess::Missing:
+        return fail(QStringLiteral("Cannot read %1: No such file or directory.").arg(file));
+    case FileAccess::Refused:
+        return fail(QStringLiteral("Cannot read %1: %2").arg(file, reason));
+    }
+    const QByteArray bytes = input.read(size);
     if (input.error() != QFileDevice::NoError)
         return fail(QStringLiteral("Cannot read %1: %2.").arg(file, input.errorString()));
     input.close();
@@ -36,10 +53,23 @@ bool printFileToPdf(const QString& file, const QString& pdf, const KestSettings&
     // Asked before printing, so the reason is the file system's and not the printer's.
     if (QFileInfo(pdf).isDir())
         return fail(QStringLiteral("Cannot write %1: it is a folder.").arg(pdf));
-    QFile output(pdf);
-    if (!output.open(QIODevice::WriteOnly))
+    // The pages go into a new file beside OUT that replaces it only once they are all written,
+    // so a failed run leaves an earlier OUT as it was.
+    QTemporaryFile output(pdf + QStringLiteral(".XXXXXX"));
+    if (!output.open())
         return fail(QStringLiteral("Cannot write %1: %2.").arg(pdf, output.errorString()));
     output.close();
+    // An earlier OUT keeps its permissions; a new one gets those of any new file (the temporary
+    // file is made for its owner alone).
+    struct stat earlier {};
+    mode_t mode = 0666;
+    if (::stat(QFile::encodeName(pdf).constData(), &earlier) == 0)
+        mode = earlier.st_mode & 07777;
+    else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode &= ~mask;
+    }
 
     EditorView view;
     view.applyEditorSettings(settings.editor, settings.font);
@@ -48,7 +78,7 @@ bool printFileToPdf(const QString& file, const QString& pdf, const KestSettings&
 
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
+    printer.setOutputFileName(output.fileName());
     printer.setFullPage(true);
     printer.setDocName(info.fileName());
     const ViewStyledSource source(view);
@@ -56,6 +86,10 @@ bool printFileToPdf(const QString& file, const QString& pdf, const KestSettings&
     QString printError;
     if (!printPages(printer, source, options, &printError))
         return fail(QStringLiteral("Cannot write %1: %2").arg(pdf, printError));
+    ::chmod(QFile::encodeName(output.fileName()).constData(), mode);
+    if (std::rename(QFile::encodeName(output.fileName()).constData(), QFile::encodeName(pdf).constData()) != 0)
+        return fail(QStringLiteral("Cannot write %1: %2.").arg(pdf, QString::fromLocal8Bit(std::strerror(errno))));
+    output.setAutoRemove(false);
     return true;
 }
 

@@ -370,7 +370,12 @@ bool printPages(QPagedPaintDevice& device, const StyledSource& source, const Pri
         first = false;
         layout.paintPage(painter, page);
     }
-    return painter.end();
+    if (!painter.end()) {
+        if (error)
+            *error = QStringLiteral("The pages could not all be written out.");
+        return false;
+    }
+    return true;
 }
 
 } // namespace kest

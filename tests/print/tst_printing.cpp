@@ -11,13 +11,17 @@
 #include "print/ufrmConfigurePrint.h"
 #include "print/ufrmPrintPreview.h"
 #include "print/PrintTestKit.h"
+#include "support/SmallFileSystem.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFileDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QCheckBox>
+
+#include <sys/stat.h>
 
 using namespace kest;
 using namespace kest::testkit;
@@ -100,6 +104,7 @@ private slots:
     void batchPrintUsesTheStoredOptions();
     void batchPrintReportsWhatItCannotDo_data();
     void batchPrintReportsWhatItCannotDo();
+    void batchPrintOnAFullDiskKeepsTheEarlierPdf();
     void exportsOfAnRScriptMatchTheGoldenFiles_data();
     void exportsOfAnRScriptMatchTheGoldenFiles();
     void exportsOpenInTheirReaders_data();
@@ -388,6 +393,7 @@ void TestPrinting::batchPrintReportsWhatItCannotDo_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("missing file") << "out.pdf" << "missing.R" << "Cannot read missing.R";
     QTest::newRow("folder as file") << "out.pdf" << "." << "Cannot read .: it is a folder.";
+    QTest::newRow("named pipe as file") << "out.pdf" << "pipe.R" << "Cannot read pipe.R: It is a named pipe, not a regular file.";
     QTest::newRow("output folder missing") << "nowhere/out.pdf" << "a.R" << "Cannot write nowhere/out.pdf";
     QTest::newRow("output is a folder") << "." << "a.R" << "Cannot write .: it is a folder.";
     QTest::newRow("arguments missing") << "out.pdf" << QString() << "Usage: kest-r --print-to-pdf OUT.pdf FILE";
@@ -403,6 +409,8 @@ void TestPrinting::batchPrintReportsWhatItCannotDo()
     QVERIFY(script.open(QIODevice::WriteOnly));
     script.write("x <- 1\n");
     script.close();
+    // Opened for reading, a pipe without a writer would hold the run for ever.
+    QCOMPARE(::mkfifo(QFile::encodeName(folder.filePath("pipe.R")).constData(), 0600), 0);
     QProcess kest;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_CONFIG_HOME", folder.filePath("config"));
@@ -417,6 +425,40 @@ void TestPrinting::batchPrintReportsWhatItCannotDo()
     const QString errors = QString::fromLocal8Bit(kest.readAllStandardError());
     QVERIFY2(errors.contains(message), qPrintable(errors));
     QVERIFY(!QFileInfo(folder.filePath("out.pdf")).exists() || file == "a.R");
+}
+
+void TestPrinting::batchPrintOnAFullDiskKeepsTheEarlierPdf()
+{
+    QTemporaryDir folder;
+    const QString disk = folder.filePath("disk");
+    QVERIFY(QDir().mkpath(disk));
+    const testsupport::SmallFileSystem fileSystem(disk);
+    if (!fileSystem.mounted())
+        QSKIP("mounting a small file system needs root");
+    const QString pdf = disk + "/out.pdf";
+    QFile earlier(pdf);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("the earlier pages");
+    earlier.close();
+    // Far more pages than the disk's 64 KB hold.
+    QFile script(folder.filePath("long.R"));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    for (int line = 0; line < 20000; ++line)
+        script.write(QByteArray("x") + QByteArray::number(line) + " <- c(" + QByteArray::number(line * 7919) + ", \"text\")\n");
+    script.close();
+    QProcess kest;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", folder.filePath("config"));
+    kest.setProcessEnvironment(env);
+    kest.start(KEST_BUILD_DIR "/bin/kest-r", {"--print-to-pdf", pdf, script.fileName()});
+    QVERIFY(kest.waitForFinished(120000));
+    QCOMPARE(kest.exitCode(), 1);
+    const QString errors = QString::fromLocal8Bit(kest.readAllStandardError());
+    QVERIFY2(errors.contains("Cannot write " + pdf + ": "), qPrintable(errors));
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QCOMPARE(earlier.readAll(), QByteArray("the earlier pages"));
+    // Nothing of the failed run is left beside it.
+    QCOMPARE(QDir(disk).entryList(QDir::Files), QStringList{"out.pdf"});
 }
 
 void TestPrinting::exportsOfAnRScriptMatchTheGoldenFiles_data()
