@@ -61,6 +61,20 @@ bool isLineBreak(QChar c)
     return c == QLatin1Char('\n') || c == QLatin1Char('\r');
 }
 
+bool isAscii(const char* text, size_t size)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= size; i += 16)
+        if (_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i))))
+            return false;
+#endif
+    for (; i < size; ++i)
+        if (uchar(text[i]) >= 0x80)
+            return false;
+    return true;
+}
+
 } // namespace
 
 SearchMatcher::SearchMatcher(const FileSearchOptions& options)
@@ -76,6 +90,9 @@ SearchMatcher::SearchMatcher(const FileSearchOptions& options)
         if (options.caseSensitive || ascii) {
             m_literalFoldsCase = !options.caseSensitive;
             m_literal = m_literalFoldsCase ? bytes.toLower() : bytes;
+            // Whole words need the pattern; so does a line with other letters than ASCII, where a
+            // letter such as the Kelvin sign folds to an ASCII one.
+            m_literalCountsInBytes = !options.wholeWords;
         }
     }
     m_wholeBuffer = !looksBeyondLine(options);
@@ -211,8 +228,23 @@ void SearchMatcher::searchLiteralBytes(FileSearchResult& result, const QString& 
         const char* lineEnd = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)));
         if (!lineEnd)
             lineEnd = end;
-        const QString line = QString::fromUtf8(lineStart, lineEnd - lineStart);
-        const qsizetype n = countMatches(line, true);
+        const auto lineSize = size_t(lineEnd - lineStart);
+        qsizetype n = 0;
+        QString line;
+        if (m_literalCountsInBytes && isAscii(lineStart, lineSize)) {
+            // Non-overlapping occurrences, as the pattern counts them.
+            const char* const lineHay = hay + (lineStart - data);
+            const auto literalSize = size_t(m_literal.size());
+            for (const char* p = lineHay; p + literalSize <= lineHay + lineSize; p += literalSize, ++n) {
+                p = static_cast<const char*>(memmem(p, size_t(lineHay + lineSize - p), m_literal.constData(), literalSize));
+                if (!p)
+                    break;
+            }
+            line = QString::fromLatin1(lineStart, qsizetype(lineSize));
+        } else {
+            line = QString::fromUtf8(lineStart, qsizetype(lineSize));
+            n = countMatches(line, true);
+        }
         for (qsizetype i = 0; i < n; ++i)
             searchreport::appendMatchLine(result.report, path, lineNumber, trimmedLine(line));
         result.matches += n;

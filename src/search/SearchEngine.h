@@ -80,6 +80,8 @@ private:
     // does not matter); empty when the text needs the pattern engine to find its lines.
     QByteArray m_literal;
     bool m_literalFoldsCase = false;
+    // Whether an ASCII line holding the literal matches it exactly where its bytes are found.
+    bool m_literalCountsInBytes = false;
 };
 
 SearchOutcome runSearch(const SearchRequest& request, SearchSink& sink, const std::atomic<bool>& cancel);

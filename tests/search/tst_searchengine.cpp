@@ -99,6 +99,7 @@ void TestSearchEngine::initTestCase()
     write("cr.R", "one\rtwo mean\r");
     write("ends.R", "x <- mean\nmean2 <- 1\n\tmean_x\n");
     write("bad.R", "caf\xe9 mean\n");
+    write("fold.txt", "aaaa\nKELVIN \xe2\x84\xaa\n");
     write("bin.R", QByteArray("x\0mean\n", 7));
     write("notes.txt", "mean in notes\n");
     write("sub/c.R", "mean\n");
@@ -153,6 +154,11 @@ void TestSearchEngine::folderSearch_data()
     QTest::newRow("invalid UTF-8 is matched and shown replaced")
         << "mean" << false << false << false << "bad.R" << QStringList{QString::fromUtf8("bad.R:(1): caf\uFFFD mean")};
     QTest::newRow("regex finds what spans no line") << "o\\s+t" << true << false << false << "crlf.R" << QStringList{};
+    QTest::newRow("plain matches do not overlap") << "aa" << false << false << false << "fold.txt"
+                                                  << QStringList{"fold.txt:(1): aaaa", "fold.txt:(1): aaaa"};
+    QTest::newRow("case ignored beyond ASCII: the Kelvin sign is a k")
+        << "k" << false << false << false << "fold.txt"
+        << QStringList{QString::fromUtf8("fold.txt:(2): KELVIN \u212A"), QString::fromUtf8("fold.txt:(2): KELVIN \u212A")};
     QTest::newRow("binary file skipped") << "mean" << false << false << false << "bin.R" << QStringList{};
 }
 
@@ -329,7 +335,7 @@ void TestSearchEngine::masks_data()
     QTest::addColumn<bool>("subfolders");
     QTest::addColumn<QStringList>("files");
     const QStringList top = {"a.R", "b.r", "bad.R", "bin.R", "cr.R", "crlf.R", "ends.R"};
-    QTest::newRow("*.*, no dot needed") << "*.*" << false << (QStringList{"a.R", "b.r", "bad.R", "bin.R", "cr.R", "crlf.R", "ends.R", "notes.txt"});
+    QTest::newRow("*.*, no dot needed") << "*.*" << false << (QStringList{"a.R", "b.r", "bad.R", "bin.R", "cr.R", "crlf.R", "ends.R", "fold.txt", "notes.txt"});
     QTest::newRow("*.r ignores case") << "*.r" << false << top;
     QTest::newRow("?.R") << "?.R" << false << QStringList{"a.R", "b.r"};
     QTest::newRow("subfolders after the files, depth first, hidden skipped")
