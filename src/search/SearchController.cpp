@@ -119,7 +119,8 @@ void SearchController::runFromDialog(TfrmSearchInFiles& dialog)
     request.threads = 0;
     if (request.openDocuments) {
         for (TfrmEditor* document : m_host.documentsByActivation())
-            request.documents += {CaptionKey(document->windowTitle()), decodeBytes(document->synEditor()->bytes())};
+            // Shown as the folder phase shows a file: a malformed byte as the replacement character.
+            request.documents += {CaptionKey(document->windowTitle()), QString::fromUtf8(document->synEditor()->bytes())};
     }
 
     if (!m_busyCursor) {

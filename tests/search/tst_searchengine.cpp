@@ -386,6 +386,9 @@ void TestSearchEngine::lineFilter()
     const QStringList script = {"library(stats)", "x <- 1", "  library(utils)", "library(grid)"};
     QCOMPARE(filterLines("^library", script).lines, (QStringList{"library(stats)", "library(grid)"}));
     QCOMPARE(filterLines("Library", script).lines, QStringList{"No matches found."});
+    // A line with a malformed byte (kept as a lone surrogate) is matched and kept as it is.
+    const QString kept = QStringLiteral("caf") + QChar(0xDCE9) + QStringLiteral(" library");
+    QCOMPARE(filterLines("library$", {kept, "x"}).lines, QStringList{kept});
     const LineFilterResult invalid = filterLines("(", script);
     QVERIFY(invalid.lines.isEmpty());
     QVERIFY(!invalid.error.isEmpty());

@@ -39,6 +39,7 @@ private slots:
     void dialogHistoriesAndBrowser();
     void commandPreparesDialogFromState();
     void openDocumentsReportAndSummary();
+    void malformedBytesInAnOpenDocument();
     void resultsWindowLookAndDocking();
     void doubleClickOpensUntitledDocumentLine();
     void doubleClickOpensFileAtLine();
@@ -268,6 +269,16 @@ void TestSearchInFiles::openDocumentsReportAndSummary()
     m_main->tabs()->setCurrentIndex(0);
     QTRY_COMPARE(m_main->activeDocument()->DocumentName, QString("Untitled1"));
     QCOMPARE(names(), (QStringList{"Untitled2", "Untitled1"}));
+}
+
+void TestSearchInFiles::malformedBytesInAnOpenDocument()
+{
+    // Matched and shown as a file on disk is: the malformed byte as the replacement character.
+    makeWindow();
+    untitledWith("")->synEditor()->setBytes("caf\xe9 mean\n");
+    const QString report = search([](TfrmSearchInFiles& dialog) { dialog.setSearchText("mean"); });
+    QVERIFY2(report.contains(QString::fromUtf8("Untitled1:(1): caf\uFFFD mean\n")), qPrintable(report));
+    QVERIFY(report.contains("Found 1 match in 1 file"));
 }
 
 void TestSearchInFiles::resultsWindowLookAndDocking()
