@@ -10,6 +10,7 @@
 #include "base/AtomicFile.h"
 #include "base/Folders.h"
 #include "base/KeypadShortcuts.h"
+#include "base/MenuLook.h"
 #include "base/MessageBox.h"
 #include "base/ScreenPlace.h"
 #include "base/WinColor.h"
@@ -341,18 +342,7 @@ const RecentList& TfrmKestMain::recentFiles() const
 
 void TfrmKestMain::applyMenuLook()
 {
-    // The flat look: plain borders and a filled highlight instead of the style's own menus.
-    static const QString flat = QStringLiteral(
-        "QMenu { border: 1px solid palette(dark); padding: 2px; }"
-        "QMenu::item { padding: 3px 24px 3px 22px; }"
-        "QMenu::item:selected { background: palette(highlight); color: palette(highlighted-text); }"
-        "QMenu::separator { height: 1px; background: palette(mid); margin: 2px 4px; }");
-    const QString sheet = m_settings.app.Appearance ? flat : QString();
-    // Setting a sheet parses and polishes again even when it is the same; with every new
-    // document that would grow with the documents already open.
-    for (QMenu* menu : findChildren<QMenu*>())
-        if (menu->styleSheet() != sheet)
-            menu->setStyleSheet(sheet);
+    kest::applyMenuLook(this, m_settings.app.Appearance);
 }
 
 } // namespace kest

@@ -10,6 +10,7 @@
 #include "info/ShellOpen.h"
 #include "info/WebLinks.h"
 #include "info/ufrmAbout.h"
+#include "base/MenuLook.h"
 #include "info/ufrmAsciiChart.h"
 #include "rbridge/RConsoleSession.h"
 #include "rbridge/RViewText.h"
@@ -104,6 +105,7 @@ void InfoController::showAsciiChart()
     m_pendingInsert.clear();
     {
         TfrmAsciiChart chart(m_host.settings().font.name, m_pendingInsert, m_host.dialogParent());
+        applyMenuLook(&chart, m_host.settings().app.Appearance);
         chart.exec();
     }
     TfrmEditor* document = m_host.activeDocument();

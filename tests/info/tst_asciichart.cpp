@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QToolButton>
 
@@ -21,6 +22,7 @@ private slots:
     void fontSizeBoxTakesOnlySizesInRange();
     void picksGoIntoTheDocument_data();
     void picksGoIntoTheDocument();
+    void popupTakesTheMenuLook();
 
 private:
     TdmSyn m_syn;
@@ -202,6 +204,26 @@ void TestAsciiChart::picksGoIntoTheDocument()
     QCOMPARE(answer.count(), 1);
     QCOMPARE(doc->synEditor()->bytes(), text);
     QCOMPARE(doc->synEditor()->isModified(), text != "x <- 1\n");
+}
+
+void TestAsciiChart::popupTakesTheMenuLook()
+{
+    Frame frame(m_syn);
+    frame.open("a.R", "");
+    frame.main()->settings().app.Appearance = true;
+    frame.main()->applyMenuLook();
+    QString sheet;
+    ModalAnswerer answer([&](QWidget* w) {
+        auto* chart = qobject_cast<TfrmAsciiChart*>(w);
+        QVERIFY(chart);
+        sheet = chart->popupMenu()->styleSheet();
+        chart->reject();
+    });
+    frame.main()->action("actAsciiChart")->trigger();
+    QCOMPARE(answer.count(), 1);
+    // The same flat look as the main window's own menus.
+    QVERIFY(!sheet.isEmpty());
+    QCOMPARE(sheet, frame.main()->menuBar()->actions().first()->menu()->styleSheet());
 }
 
 QTEST_MAIN(TestAsciiChart)
