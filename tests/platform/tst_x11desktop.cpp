@@ -16,6 +16,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <X11/Xlib.h>
 
@@ -38,6 +39,7 @@ private slots:
     void cleanup();
 
     void findsTheConsoleByExactTitle();
+    void windowListFollowsTheServer();
     void activatedConsoleRunsTypedLine();
     void pastedBlockRunsAsOneInput();
     void textArrivesExactly_data();
@@ -198,6 +200,26 @@ void TestX11Desktop::findsTheConsoleByExactTitle()
     QTRY_COMPARE_WITH_TIMEOUT(m_desktop->windowTitle(other), QString(), kTimeoutMs);
     QVERIFY(!m_desktop->activateWindow(other));
     QVERIFY(!m_desktop->activateWindow(0));
+}
+
+void TestX11Desktop::windowListFollowsTheServer()
+{
+    // The list is kept from one look to the next and read again when the server tells of a
+    // change: a window shown, retitled, hidden.
+    QWindow window;
+    window.setTitle(QStringLiteral("Kest list A"));
+    window.resize(200, 100);
+    window.show();
+    const auto handle = WindowHandle(window.winId());
+    QTRY_COMPARE_WITH_TIMEOUT(m_desktop->findWindow(QStringLiteral("Kest list A")), handle, kTimeoutMs);
+    window.setTitle(QStringLiteral("Kest list B"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_desktop->findWindow(QStringLiteral("Kest list B")), handle, kTimeoutMs);
+    QCOMPARE(m_desktop->findWindow(QStringLiteral("Kest list A")), WindowHandle(0));
+    QCOMPARE(m_desktop->findWindow(kConsoleTitle), m_consoleWindow);
+    window.hide();
+    QTRY_COMPARE_WITH_TIMEOUT(m_desktop->findWindow(QStringLiteral("Kest list B")), WindowHandle(0), kTimeoutMs);
+    window.show();
+    QTRY_COMPARE_WITH_TIMEOUT(m_desktop->findWindow(QStringLiteral("Kest list B")), handle, kTimeoutMs);
 }
 
 void TestX11Desktop::activatedConsoleRunsTypedLine()

@@ -61,6 +61,7 @@ X11Desktop::X11Desktop(Display* display)
       m_keymap(std::make_unique<x11::Keymap>(display))
 {
     m_clock.start();
+    XSelectInput(m_display, m_root, SubstructureNotifyMask | PropertyChangeMask);
     for (KeyCode keycode : m_keymap->emptyKeycodes()) {
         if (static_cast<int>(m_spares.size()) == kSpareKeyCount)
             break;
@@ -106,6 +107,8 @@ void X11Desktop::readPendingEvents()
         XNextEvent(m_display, &event);
         if (event.type == MappingNotify || event.type == m_xkbEventBase)
             m_keymap->markStale();
+        else
+            m_windowsStale = true; // a window's structure or a property of the root or a client
     }
 }
 
@@ -141,6 +144,16 @@ void X11Desktop::collectClients(unsigned long window, QList<unsigned long>* clie
 }
 
 QList<TopLevelWindow> X11Desktop::topLevelWindows()
+{
+    readPendingEvents();
+    if (m_windowsStale) {
+        m_windowsStale = false;
+        m_windows = readTopLevelWindows();
+    }
+    return m_windows;
+}
+
+QList<TopLevelWindow> X11Desktop::readTopLevelWindows()
 {
     QList<unsigned long> clients;
     if (windowManagerRunning()) {
@@ -178,6 +191,14 @@ QList<TopLevelWindow> X11Desktop::topLevelWindows()
         }
     }
     QList<TopLevelWindow> windows;
+    {
+        // Told of title changes from now on, before the title is read: a change in between
+        // comes as an event.
+        x11::ErrorTrap trap(m_display);
+        for (unsigned long client : std::as_const(clients))
+            XSelectInput(m_display, client, PropertyChangeMask);
+        trap.failed();
+    }
     for (unsigned long client : std::as_const(clients))
         windows.append(TopLevelWindow{client, windowTitle(client)});
     return windows;

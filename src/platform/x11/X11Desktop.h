@@ -57,6 +57,7 @@ private:
     bool setLock(unsigned mask, bool on);
     bool lockState(unsigned mask);
     void collectClients(unsigned long window, QList<unsigned long>* clients, int depth);
+    QList<TopLevelWindow> readTopLevelWindows();
 
     _XDisplay* m_display;
     unsigned long m_root;
@@ -69,6 +70,12 @@ private:
     // key-up releases the key its key-down pressed.
     QHash<int, unsigned char> m_heldShifts;
     QHash<quint64, unsigned char> m_pressed;
+    // The window list as last read; the X server tells of every change that could alter it
+    // (windows made, mapped, moved in the stacking order or gone, the root's lists, titles), so
+    // it is read again only after one. Polling it several times a second costs a few dozen
+    // round trips to the server each time otherwise.
+    QList<TopLevelWindow> m_windows;
+    bool m_windowsStale = true;
 };
 
 } // namespace platform
