@@ -118,15 +118,7 @@ void TestProjectsDesktop::tearDown()
     m_dragSteps.stop();
     m_dragSteps.disconnect();
     test::stopProcess(m_pointer);
-    if (m_main) {
-        for (TfrmEditor* document : m_main->documents())
-            document->grantClose();
-        delete m_main;
-        m_main = nullptr;
-    }
-    if (m_mainWindow && m_desktop)
-        QTRY_VERIFY_WITH_TIMEOUT(!test::windowListed(*m_desktop, m_mainWindow), kTimeoutMs);
-    m_mainWindow = 0;
+    test::closeFrame(m_main, m_mainWindow, m_desktop.get(), kTimeoutMs);
     setMessageResponder(nullptr);
     m_store.reset();
     m_dir.reset();

@@ -13,6 +13,28 @@
 
 namespace kest::test {
 
+// Runs `program` with `args` to its end, serving this program's events meanwhile (a drag or a
+// dialog the input starts runs a loop of its own); its output goes to the test's. An empty text
+// when it ran and exited 0, else what went wrong. A program still running after `timeoutMs` is
+// ended.
+inline QString runToEnd(const QString& program, const QStringList& args, int timeoutMs)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(program, args);
+    if (!process.waitForStarted())
+        return process.errorString();
+    const QString command = program + QLatin1Char(' ') + args.join(QLatin1Char(' '));
+    if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return command + QStringLiteral(": still running after %1 ms").arg(timeoutMs);
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return command + QStringLiteral(": exit code %1").arg(process.exitCode());
+    return {};
+}
+
 // The first of `programs` that is not installed, or an empty text.
 inline QString missingProgram(const QStringList& programs)
 {

@@ -125,16 +125,7 @@ void TestEditorKeysDesktop::tearDown()
     m_dialogWatch.stop();
     m_dialogWatch.disconnect();
     test::stopProcess(m_dialogCloser);
-    if (m_main) {
-        for (TfrmEditor* document : m_main->documents())
-            document->grantClose();
-        delete m_main;
-        m_main = nullptr;
-    }
-    // The next test's window may get the same id: this one must be off the desktop's list first.
-    if (m_mainWindow && m_desktop)
-        QTRY_VERIFY_WITH_TIMEOUT(!test::windowListed(*m_desktop, m_mainWindow), kTimeoutMs);
-    m_mainWindow = 0;
+    test::closeFrame(m_main, m_mainWindow, m_desktop.get(), kTimeoutMs);
     setMessageResponder(nullptr);
     m_store.reset();
     m_dir.reset();
@@ -156,13 +147,8 @@ void TestEditorKeysDesktop::focusDocument(TfrmEditor* document)
 
 void TestEditorKeysDesktop::type(const QStringList& args)
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start(xdotool(), args);
-    QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
-    QVERIFY2(QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, kTimeoutMs),
-             qPrintable(args.join(' ')));
-    QCOMPARE(process.exitCode(), 0);
+    const QString failure = test::runToEnd(xdotool(), args, kTimeoutMs);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
     // What xdotool sent is through the server; what reached this program is served once it is
     // read, which a round trip after the keys makes sure of.
     m_desktop->sync();

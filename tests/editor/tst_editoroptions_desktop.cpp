@@ -16,16 +16,7 @@ namespace {
 // Runs xdotool while the view goes on handling events (a text drag runs a loop of its own).
 bool xdotool(const QStringList& args)
 {
-    QProcess tool;
-    tool.start(QStringLiteral("xdotool"), args);
-    if (!tool.waitForStarted())
-        return false;
-    QElapsedTimer waited;
-    waited.start();
-    while (tool.state() != QProcess::NotRunning && waited.elapsed() < 20000)
-        QTest::qWait(10);
-    kest::test::stopProcess(tool);
-    return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    return kest::test::runToEnd(QStringLiteral("xdotool"), args, 20000).isEmpty();
 }
 
 QStringList moveTo(const QPoint& p)

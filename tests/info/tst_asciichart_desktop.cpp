@@ -59,13 +59,8 @@ void TestAsciiChartDesktop::cleanupTestCase()
 
 void TestAsciiChartDesktop::xdotool(const QStringList& args)
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start("xdotool", args);
-    QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
-    QVERIFY2(QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, kTimeoutMs),
-             qPrintable(args.join(' ')));
-    QCOMPARE(process.exitCode(), 0);
+    const QString failure = test::runToEnd(QStringLiteral("xdotool"), args, kTimeoutMs);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
     m_desktop->sync();
 }
 

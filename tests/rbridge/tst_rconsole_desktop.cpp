@@ -100,22 +100,17 @@ bool TestRConsoleDesktop::fileHolds(const QString& name, const QString& text) co
 
 QString TestRConsoleDesktop::fileText(const QString& name) const
 {
-    QFile file(path(name));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<none>");
+    return test::fileText(path(name));
 }
 
 bool TestRConsoleDesktop::actionEnabled(const char* name) const
 {
-    QAction* action = m_main->action(QString::fromLatin1(name));
-    return action && action->isEnabled();
+    return test::actionEnabled(*m_main, name);
 }
 
 void TestRConsoleDesktop::trigger(const char* name)
 {
-    QAction* action = m_main->action(QString::fromLatin1(name));
-    QVERIFY2(action, name);
-    QTRY_VERIFY2_WITH_TIMEOUT(action->isEnabled(), name, kTimeoutMs);
-    action->trigger();
+    test::triggerWhenEnabled(*m_main, name, kTimeoutMs);
 }
 
 void TestRConsoleDesktop::initTestCase()

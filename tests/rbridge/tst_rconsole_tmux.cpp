@@ -76,22 +76,17 @@ private:
 
 QString TestRConsoleTmux::fileText(const QString& name) const
 {
-    QFile file(path(name));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<none>");
+    return test::fileText(path(name));
 }
 
 bool TestRConsoleTmux::actionEnabled(const char* name) const
 {
-    QAction* action = m_main->action(QString::fromLatin1(name));
-    return action && action->isEnabled();
+    return test::actionEnabled(*m_main, name);
 }
 
 void TestRConsoleTmux::trigger(const char* name)
 {
-    QAction* action = m_main->action(QString::fromLatin1(name));
-    QVERIFY2(action, name);
-    QTRY_VERIFY2_WITH_TIMEOUT(action->isEnabled(), name, kTimeoutMs);
-    action->trigger();
+    test::triggerWhenEnabled(*m_main, name, kTimeoutMs);
 }
 
 TfrmEditor* TestRConsoleTmux::openDocument(const QString& name, const QByteArray& text)

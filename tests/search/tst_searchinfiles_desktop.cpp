@@ -95,15 +95,7 @@ void TestSearchInFilesDesktop::cleanup()
 
 void TestSearchInFilesDesktop::tearDown()
 {
-    if (m_main) {
-        for (TfrmEditor* document : m_main->documents())
-            document->grantClose();
-        delete m_main;
-        m_main = nullptr;
-    }
-    if (m_mainWindow && m_desktop)
-        QTRY_VERIFY_WITH_TIMEOUT(!test::windowListed(*m_desktop, m_mainWindow), kTimeoutMs);
-    m_mainWindow = 0;
+    test::closeFrame(m_main, m_mainWindow, m_desktop.get(), kTimeoutMs);
     setMessageResponder(nullptr);
     m_store.reset();
     m_dir.reset();
@@ -118,13 +110,8 @@ void TestSearchInFilesDesktop::activateFrame()
 
 void TestSearchInFilesDesktop::type(const QStringList& args)
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start("xdotool", args);
-    QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
-    QVERIFY2(QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, kTimeoutMs),
-             qPrintable(args.join(' ')));
-    QCOMPARE(process.exitCode(), 0);
+    const QString failure = test::runToEnd(QStringLiteral("xdotool"), args, kTimeoutMs);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
     m_desktop->sync();
 }
 
