@@ -140,12 +140,18 @@ void MacroController::onStateChanged(SynMR::State state)
     if (state == SynMR::State::Recording) {
         m_hookedWindow = m_host.activeDocument();
         // A recording whose window closes ends there: its document commands could no longer be
-        // recorded, and the button would go on showing Stop.
+        // recorded, and the button would go on showing Stop. Queued: the window is half taken
+        // apart when it says it goes.
         if (m_hookedWindow)
-            m_hookedWindowGone = connect(m_hookedWindow, &QObject::destroyed, this, [this] {
-                m_recorder.Stop();
-                setRecordLook(false);
-            });
+            m_hookedWindowGone = connect(
+                m_hookedWindow, &QObject::destroyed, this,
+                [this] {
+                    if (m_hookedWindow || m_recorder.state() != SynMR::State::Recording)
+                        return;
+                    m_recorder.Stop();
+                    setRecordLook(false);
+                },
+                Qt::QueuedConnection);
         m_commands.setCommandHook([this](QAction* command, const std::function<void()>& run) {
             return hookCommand(command, run);
         });
