@@ -86,7 +86,7 @@ SearchMatcher::SearchMatcher(const FileSearchOptions& options)
     if (!options.regularExpression) {
         const QString text = options.text.trimmed().isEmpty() ? QStringLiteral(" ") : options.text;
         const QByteArray bytes = text.toUtf8();
-        const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+        const bool ascii = isAscii(bytes.constData(), size_t(bytes.size()));
         if (options.caseSensitive || ascii) {
             m_literalFoldsCase = !options.caseSensitive;
             m_literal = m_literalFoldsCase ? bytes.toLower() : bytes;

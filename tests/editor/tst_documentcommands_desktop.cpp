@@ -3,6 +3,7 @@
 #include "app/SettingsStore.h"
 #include "app/ufrmMain.h"
 #include "desktop/DesktopTestSupport.h"
+#include "desktop/OpenDocument.h"
 #include "editor/EditorView.h"
 #include "editor/ufrmEditor.h"
 #include "platform/desktop.h"
@@ -53,13 +54,7 @@ void TestDocumentCommandsDesktop::cleanupTestCase()
 
 TfrmEditor* TestDocumentCommandsDesktop::open(const QString& name, const QByteArray& text)
 {
-    QFile file(m_dir.filePath(name));
-    if (!file.open(QIODevice::WriteOnly))
-        return nullptr;
-    file.write(text);
-    file.close();
-    m_main->OpenFileAtLine(file.fileName(), 0);
-    return m_main->activeDocument();
+    return test::writeAndOpen(*m_main, m_dir.filePath(name), text);
 }
 
 // Keys go to whichever window has the X input focus: the frame is brought there first.

@@ -4,6 +4,7 @@
 #include "app/ufrmMain.h"
 #include "commands/CommandRegistry.h"
 #include "desktop/DesktopTestSupport.h"
+#include "desktop/OpenDocument.h"
 #include "editor/EditorView.h"
 #include "editor/ufrmEditor.h"
 #include "macro/MacroController.h"
@@ -78,13 +79,7 @@ void TestMacroDesktop::cleanup()
 
 TfrmEditor* TestMacroDesktop::open(const QString& name, const QByteArray& text)
 {
-    QFile file(m_dir.filePath(name));
-    if (!file.open(QIODevice::WriteOnly))
-        return nullptr;
-    file.write(text);
-    file.close();
-    m_main->OpenFileAtLine(file.fileName(), 0);
-    return m_main->activeDocument();
+    return test::writeAndOpen(*m_main, m_dir.filePath(name), text);
 }
 
 // Keys go to whichever window has the X input focus: the frame is brought there first.
