@@ -23,8 +23,11 @@ void TActionMacroEvent::ParseParameters(const QString& text)
     while (pos < text.size() && text[pos].isSpace())
         ++pos;
     const qsizetype start = pos;
-    while (pos < text.size() && isNameCharacter(text[pos]))
-        ++pos;
+    // A name starts with a letter or an underscore, so the count of an event without a name
+    // ("ecAction  3") is not read back as its name.
+    if (pos < text.size() && !text[pos].isDigit())
+        while (pos < text.size() && isNameCharacter(text[pos]))
+            ++pos;
     ActionName = text.mid(start, pos - start);
     RepeatCount = MacroStream::parseRepeatCount(text.mid(pos));
 }

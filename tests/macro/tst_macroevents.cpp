@@ -79,6 +79,7 @@ void TestMacroEvents::actionEventForms_data()
                                  << QByteArray::fromHex("e903" "09000000" "6163745570706572" "00" "03");
     QTest::newRow("digits and underscores") << "act_Split2" << 1 << "ecAction act_Split2"
                                             << QByteArray::fromHex("e903" "0b000000" "6163745f53706c697432" "00" "01");
+    QTest::newRow("no name, a count") << "" << 3 << "ecAction  3" << QByteArray::fromHex("e903" "01000000" "00" "03");
     QTest::newRow("largest count") << "a_1" << 255 << "ecAction a_1 255"
                                    << QByteArray::fromHex("e903" "04000000" "615f31" "00" "ff");
 }
