@@ -102,12 +102,12 @@ double medianOf(int rounds, const std::function<void()>& work)
 
 // A key as the user presses it: through the application's key handling (shortcuts first), then
 // the events the key leaves behind (styling, painting, the status bar) until the window is idle.
-void pressKey(QWidget* view, Qt::Key key, char text = 0)
+void pressKey(QWidget* view, Qt::Key key, char text = 0, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     if (text)
-        QTest::keyClick(view, text);
+        QTest::keyClick(view, text, modifiers);
     else
-        QTest::keyClick(view, key);
+        QTest::keyClick(view, key, modifiers);
     QApplication::processEvents();
 }
 
@@ -124,12 +124,16 @@ void typingRows(TfrmKestMain& main, const QString& path, int megabytes, int roun
     EditorView* view = doc->synEditor();
     view->setFocus();
     QApplication::processEvents();
-    view->runEditorCommand(EditorCommand::EditorBottom);
+    char what[80];
+    std::snprintf(what, sizeof what, "Ctrl+End in %d MB just opened, until painted", megabytes);
+    report(what, seconds([&] {
+        pressKey(view, Qt::Key_End, 0, Qt::ControlModifier);
+        view->repaint();
+    }));
     view->runEditorCommand(EditorCommand::Up); // the last line of text, before the final line break
     view->runEditorCommand(EditorCommand::LineEnd);
     QApplication::processEvents();
 
-    char what[80];
     std::snprintf(what, sizeof what, "100 keys typed at the end of %d MB", megabytes);
     report(what, medianOf(rounds, [&] {
         for (int k = 0; k < 100; ++k)

@@ -7,6 +7,7 @@
 #include "commands/EditorCommands.h"
 #include "editor/BracketMatch.h"
 #include "editor/EditorAccessibility.h"
+#include "rlang/RLexer.h"
 
 #include <Qsci/qscicommandset.h>
 #include <QAccessible>
@@ -108,6 +109,8 @@ EditorView::EditorView(QWidget* parent)
     setMarginMarkerMask(LineNumberMargin, 0);
     setMarginMarkerMask(BookmarkMargin, 0x3FF);
     SendScintilla(SCI_MARKERDEFINE, EditedLineMarker, SC_MARK_EMPTY);
+    // The R lexer's marks outlive it in the text when the language changes; they are never drawn.
+    SendScintilla(SCI_INDICSETSTYLE, RLexer::PendingIndicator, INDIC_HIDDEN);
 
     m_symbolStyles = symbolStylesOf(nullptr);
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this, &EditorView::onModified);

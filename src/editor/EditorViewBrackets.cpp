@@ -2,6 +2,7 @@
 #include "editor/EditorView.h"
 
 #include "editor/BracketMatch.h"
+#include "rlang/RLexer.h"
 
 #include <Qsci/qscilexer.h>
 
@@ -38,13 +39,17 @@ void EditorView::setLexer(QsciLexer* lexer)
 }
 
 namespace {
-// Styles the text up to end when the lexer has not got there yet (partner searches may run
-// far beyond what was painted).
-void ensureStyled(QsciScintilla& view, long end)
+// Makes the styles of [from, to) right to read: partner searches run beyond what was painted,
+// and the R lexer leaves text a jump passed over to be coloured when it is wanted.
+void ensureStyled(QsciScintilla& view, long from, long to)
 {
+    if (auto* r = qobject_cast<RLexer*>(view.lexer())) {
+        r->prepareStyles(from, to);
+        return;
+    }
     const long styled = view.SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED);
-    if (styled < end)
-        view.SendScintilla(QsciScintillaBase::SCI_COLOURISE, static_cast<unsigned long>(styled), end);
+    if (styled < to)
+        view.SendScintilla(QsciScintillaBase::SCI_COLOURISE, static_cast<unsigned long>(styled), to);
 }
 
 int styleAt(const QsciScintilla& view, long pos)
@@ -114,7 +119,7 @@ long EditorView::matchingBracket(long pos)
     const char bracket = charAt(*this, pos);
     if (!isBracket(bracket))
         return -1;
-    ensureStyled(*this, pos + 1);
+    ensureStyled(*this, pos, pos + 1);
     if (!m_symbolStyles.test(styleAt(*this, pos)))
         return -1;
     if (m_partnerCacheFor == pos && m_partnerCacheCount == m_changeCount)
@@ -136,7 +141,7 @@ long EditorView::matchingBracket(long pos)
         const long limit = std::min(length, pos + 1 + BracketSearchReach);
         for (long start = pos; start < limit && partner < 0; start += ScanChunk) {
             const long end = std::min(limit, start + ScanChunk);
-            ensureStyled(*this, end);
+            ensureStyled(*this, start, end);
             const auto* data = reinterpret_cast<const char*>(
                 SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
             const long size = end - start;
@@ -150,6 +155,7 @@ long EditorView::matchingBracket(long pos)
         const long limit = std::max(0L, pos - BracketSearchReach);
         for (long end = pos + 1; end > limit && partner < 0; end -= ScanChunk) {
             const long start = std::max(limit, end - ScanChunk);
+            ensureStyled(*this, start, end);
             const auto* data = reinterpret_cast<const char*>(
                 SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
             for (long i = findEitherBackward(data, 0, end - start, bracket, other); i >= 0;
@@ -192,7 +198,7 @@ void EditorView::updateBracketHighlight()
         else if (pos > lineStart && isBracket(charAt(*this, pos - 1)))
             at = pos - 1;
         if (at >= 0) {
-            ensureStyled(*this, at + 1);
+            ensureStyled(*this, at, at + 1);
             if (m_symbolStyles.test(styleAt(*this, at))) {
                 bracket = at;
                 partner = matchingBracket(at);

@@ -2,6 +2,7 @@
 #include "print/ViewStyledSource.h"
 
 #include "editor/EditorView.h"
+#include "rlang/RLexer.h"
 
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
@@ -40,8 +41,7 @@ ViewStyledSource::ViewStyledSource(QsciScintilla& view, long start, long end)
     const long length = view.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
     m_start = std::clamp(std::min(start, end), 0L, length);
     m_end = std::clamp(std::max(start, end), 0L, length);
-    if (view.lexer())
-        view.SendScintilla(QsciScintillaBase::SCI_COLOURISE, m_start, m_end);
+    colourFully(view, m_start, m_end);
     m_firstLine = int(view.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, m_start));
     m_lastLine = int(view.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, m_end));
     if (m_lastLine > m_firstLine && view.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, m_lastLine) == m_end)

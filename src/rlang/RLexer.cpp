@@ -3,6 +3,8 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QEvent>
+
 #include <algorithm>
 
 namespace kest {
@@ -125,10 +127,137 @@ void RLexer::applyStyles(int style)
 void RLexer::setEditor(QsciScintilla* editor)
 {
     disconnect(m_textChanged);
+    if (QsciScintilla* old = this->editor())
+        old->viewport()->removeEventFilter(this);
     QsciLexerCustom::setEditor(editor);
     // A change of the text brings its own request, so a limit set for attaching must not outlive it.
-    if (editor)
+    if (editor) {
         m_textChanged = connect(editor, &QsciScintilla::textChanged, this, [this] { m_toViewOnly = false; });
+        editor->SendScintilla(QsciScintillaBase::SCI_INDICSETSTYLE, PendingIndicator, QsciScintillaBase::INDIC_HIDDEN);
+        editor->viewport()->installEventFilter(this);
+    }
+}
+
+bool RLexer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Paint && editor() && watched == editor()->viewport())
+        prepareShownLines();
+    return QsciLexerCustom::eventFilter(watched, event);
+}
+
+void RLexer::prepareShownLines()
+{
+    const QsciScintilla* editor = this->editor();
+    const long length = editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    const long firstShown = editor->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+    const long shown = std::max(1L, editor->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN));
+    const long firstLine = editor->SendScintilla(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE, firstShown);
+    const long lastLine = editor->SendScintilla(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE, firstShown + shown);
+    const long from = editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, firstLine);
+    const long next = editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, lastLine + 1);
+    // The paint colours the rest itself, without a second paint.
+    readyShownStyles(from, next < 0 || next > length ? length : next);
+}
+
+void RLexer::prepareStyles(long from, long to)
+{
+    QsciScintilla* editor = this->editor();
+    if (!editor)
+        return;
+    const long styled = readyShownStyles(from, to);
+    to = std::min(to, editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+    if (styled < to)
+        editor->SendScintilla(QsciScintillaBase::SCI_COLOURISE, static_cast<unsigned long>(styled), to);
+}
+
+void RLexer::styleFully(long from, long to)
+{
+    QsciScintilla* editor = this->editor();
+    if (!editor || to <= from)
+        return;
+    m_styleAll = true;
+    editor->SendScintilla(QsciScintillaBase::SCI_COLOURISE, static_cast<unsigned long>(from), to);
+    m_styleAll = false;
+}
+
+void colourFully(QsciScintilla& view, long from, long to)
+{
+    if (auto* r = qobject_cast<RLexer*>(view.lexer()))
+        r->styleFully(from, to);
+    else if (view.lexer())
+        view.SendScintilla(QsciScintillaBase::SCI_COLOURISE, static_cast<unsigned long>(from), to);
+}
+
+long RLexer::readyShownStyles(long from, long to)
+{
+    QsciScintilla* editor = this->editor();
+    const long length = editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    from = std::clamp(from, 0L, length);
+    to = std::clamp(to, from, length);
+    from = editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE,
+                                 editor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, from));
+    long styled = editor->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED);
+    const long styledLine = editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE,
+                                                  editor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, styled));
+    if (from - styledLine > FarAhead) {
+        markPending(editor, styledLine, from, true);
+        startStyling(from);
+        styled = from;
+    }
+    if (anyPending(editor, from, std::min(to, styled))) {
+        const long done = stylePending(editor, from, std::min(to, styled));
+        // What lies between stays as it was: styled or pending.
+        styled = std::max(styled, done);
+        startStyling(styled);
+    }
+    releaseBuffers();
+    return styled;
+}
+
+long RLexer::stylePending(QsciScintilla* editor, long from, long to)
+{
+    long pos = from, done = from;
+    while (pos < to) {
+        const long runEnd = editor->SendScintilla(QsciScintillaBase::SCI_INDICATOREND, PendingIndicator, pos);
+        if (runEnd <= pos)
+            break;
+        if (!editor->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, PendingIndicator, pos)) {
+            pos = runEnd;
+            continue;
+        }
+        // Whole lines: an edit may have left a mark starting mid-line.
+        const long lineStart = editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE,
+                                                     editor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, pos));
+        const long length = editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+        const long stop = lineStartAtOrAfter(editor, std::min(runEnd, to), length);
+        startStyling(lineStart);
+        done = styleLines(editor, lineStart, stop, std::min(runEnd, to));
+        markPending(editor, lineStart, done, false);
+        pos = std::max(done, pos + 1);
+    }
+    return done;
+}
+
+void RLexer::markPending(QsciScintilla* editor, long from, long to, bool pending)
+{
+    if (to <= from)
+        return;
+    const long current = editor->SendScintilla(QsciScintillaBase::SCI_GETINDICATORCURRENT);
+    editor->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, PendingIndicator);
+    editor->SendScintilla(pending ? QsciScintillaBase::SCI_INDICATORFILLRANGE : QsciScintillaBase::SCI_INDICATORCLEARRANGE,
+                          static_cast<unsigned long>(from), to - from);
+    editor->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, current);
+}
+
+bool RLexer::anyPending(const QsciScintilla* editor, long from, long to)
+{
+    if (to <= from)
+        return false;
+    if (editor->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, PendingIndicator, from))
+        return true;
+    // The end of the run holding from: the next mark starts there, if any is left before to.
+    const long runEnd = editor->SendScintilla(QsciScintillaBase::SCI_INDICATOREND, PendingIndicator, from);
+    return runEnd > from && runEnd < to;
 }
 
 void RLexer::styleText(int start, int end)
@@ -149,13 +278,33 @@ void RLexer::styleText(int start, int end)
     const long styled = editor->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED);
     long pos = styled - start > LongLine ? resumePoint(editor, start, styled) : start;
     startStyling(pos);
+    if (!m_styleAll) {
+        // The editor wants the styles of the last line it asks for; a long run of lines between
+        // the first one (where an edit left off, styled as ever) and the last waits until shown.
+        const long lastLine = editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE,
+                                                    editor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, long(end) - 1));
+        const long wholeLines = lineStartAtOrAfter(editor, pos + 1, length);
+        if (lastLine - wholeLines > FarAhead) {
+            pos = styleLines(editor, pos, wholeLines, wholeLines);
+            markPending(editor, pos, lastLine, true);
+            pos = lastLine;
+            startStyling(pos);
+        }
+    }
+    const long done = styleLines(editor, pos, stop, end);
+    if (anyPending(editor, pos, done))
+        markPending(editor, pos, done, false);
+    releaseBuffers();
+}
+
+long RLexer::styleLines(QsciScintilla* editor, long pos, long stop, long end)
+{
     while (pos < stop) {
         long chunkEnd = stop - pos <= ChunkSize ? stop : lineStartAtOrAfter(editor, pos + ChunkSize, stop);
         if (chunkEnd - pos > LongLine) {
             // Inside a long line: pieces that end where the scan may resume, and once the piece
             // has passed end the rest of the line waits until it is asked for.
-            chunkEnd = styleLongLinePiece(editor, pos, chunkEnd);
-            pos = chunkEnd;
+            pos = styleLongLinePiece(editor, pos, chunkEnd);
             if (pos >= end)
                 break;
             continue;
@@ -163,7 +312,11 @@ void RLexer::styleText(int start, int end)
         styleRange(editor, pos, chunkEnd);
         pos = chunkEnd;
     }
-    // A very long line needed a big buffer; do not keep it for the editor's lifetime.
+    return pos;
+}
+
+void RLexer::releaseBuffers()
+{
     if (m_text.size() > 4 * static_cast<std::size_t>(ChunkSize)) {
         m_text = {};
         m_kinds = {};

@@ -27,6 +27,14 @@ namespace kest {
 // that end where the tokenizer may resume (a blank or a bracket outside strings and comments),
 // only as far as the editor asks, and after an edit from shortly before the edit, not from the
 // line's start.
+//
+// Lines are coloured on their own, so a far jump (Ctrl+End, the scroll bar, Go to line) does not
+// colour the text it passes over: just before a view paints, unstyled text more than FarAhead
+// bytes above what it shows is marked pending (PendingIndicator, a hidden indicator kept by the
+// document, so it follows edits and every view of the text sees it) and is coloured once a view
+// shows it or prepareStyles asks for it. A request of the editor for more than FarAhead bytes of
+// lines (the line it lays out after a jump, a recolour) colours only its last line and leaves the
+// lines before it pending; colourFully colours everything it is given.
 class RLexer : public QsciLexerCustom {
     Q_OBJECT
 
@@ -59,12 +67,41 @@ public:
 
     void setEditor(QsciScintilla* editor) override;
 
+    // The document's indicator marking pending text; views hide it.
+    static constexpr int PendingIndicator = 31;
+    // How far below the styled text a view may show before the text between is left pending.
+    static constexpr long FarAhead = 1024 * 1024;
+
+    // Makes the styles of [from, to) right for reading, colouring no more than that span needs:
+    // unstyled text far above it is left pending, as for a view's jump.
+    void prepareStyles(long from, long to);
+    // Colours all of [from, to), leaving nothing pending there (for exports and printing).
+    void styleFully(long from, long to);
+
 public slots:
     void setColor(const QColor& color, int style = -1) override;
     void setPaper(const QColor& color, int style = -1) override;
     void setFont(const QFont& font, int style = -1) override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Colours the pending lines the editor is about to paint, and leaves far text above pending.
+    void prepareShownLines();
+    // prepareStyles without colouring past where styling stands; returns where it stands.
+    long readyShownStyles(long from, long to);
+    // Styles from pos, where styling stands, to stop (a line start); a long line is styled in
+    // pieces and its rest past end waits. Returns where styling stopped.
+    long styleLines(QsciScintilla* editor, long pos, long stop, long end);
+    // Colours the pending text in [from, to) (whole lines) and gives the end of what it coloured.
+    long stylePending(QsciScintilla* editor, long from, long to);
+    // Sets or clears the pending mark on [from, to).
+    static void markPending(QsciScintilla* editor, long from, long to, bool pending);
+    // Whether any text in [from, to) is pending.
+    static bool anyPending(const QsciScintilla* editor, long from, long to);
+    // Frees a big buffer one very long line needed.
+    void releaseBuffers();
     // Tells the editor the effective colours and font of the given style, or of all (-1).
     void applyStyles(int style = -1);
     // The kinds of the bytes [from, to) into m_kinds (their text in m_text).
@@ -77,9 +114,13 @@ private:
 
     std::shared_ptr<RAttributeSet> m_attributes;
     bool m_toViewOnly = false;
+    bool m_styleAll = false;
     QMetaObject::Connection m_textChanged;
     std::vector<char> m_text;
     std::vector<std::uint8_t> m_kinds;
 };
+
+// Colours [from, to) of the view completely with whatever lexer it has (none: nothing to do).
+void colourFully(QsciScintilla& view, long from, long to);
 
 } // namespace kest

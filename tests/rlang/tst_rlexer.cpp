@@ -62,7 +62,10 @@ enum class Restyle { Whole, FromEdit };
 long firstWrongStyle(QsciScintilla& editor, Restyle restyle = Restyle::Whole)
 {
     const long length = editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-    editor.SendScintilla(QsciScintillaBase::SCI_COLOURISE, static_cast<unsigned long>(restyle == Restyle::Whole ? 0 : length), -1L);
+    if (restyle == Restyle::Whole)
+        colourFully(editor, 0, length);
+    else
+        editor.SendScintilla(QsciScintillaBase::SCI_COLOURISE, static_cast<unsigned long>(length), -1L);
     const std::vector<int> expected = expectedStyles(documentBytes(editor));
     for (std::size_t pos = 0; pos < expected.size(); ++pos) {
         if (editor.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(pos)) != expected[pos])
@@ -82,6 +85,50 @@ int weight(const QsciScintilla& editor, RTokenKind kind)
     return int(qAbs(styleValue(editor, QsciScintillaBase::SCI_STYLEGETWEIGHT, kind)));
 }
 
+bool pendingAt(const QsciScintilla& editor, long pos)
+{
+    return editor.SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, RLexer::PendingIndicator, pos) != 0;
+}
+
+long lineStart(const QsciScintilla& editor, long line)
+{
+    return editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+}
+
+// The first position of lines [first, last] whose style differs from the tokenizer's, or -1.
+long firstWrongStyleInLines(const QsciScintilla& editor, long first, long last)
+{
+    const long from = lineStart(editor, first), to = lineStart(editor, last + 1);
+    QByteArray bytes(to - from + 1, '\0');
+    editor.SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, from, to, bytes.data());
+    bytes.chop(1);
+    const std::vector<int> expected = expectedStyles(bytes);
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        if (editor.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(from + long(i))) != expected[i])
+            return from + long(i);
+    return -1;
+}
+
+// Whether the painted view shows the colour anywhere.
+bool viewShows(QsciScintilla& editor, const QColor& colour)
+{
+    const QImage shot = editor.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixelColor(x, y) == colour)
+                return true;
+    return false;
+}
+
+// Several megabytes of R lines, each with a comment.
+QByteArray bigScript()
+{
+    QByteArray text;
+    for (int i = 0; text.size() < 4 * 1024 * 1024; ++i)
+        text += "x" + QByteArray::number(i) + " <- f(\"a\", 2) # note " + QByteArray::number(i) + "\n";
+    return text;
+}
+
 } // namespace
 
 class TestRLexer : public QObject {
@@ -95,6 +142,8 @@ private slots:
     void attributeChangeReachesEveryEditor();
     void noneShowsEditorColoursAndFont();
     void attachingStylesTheViewFirst();
+    void farJumpColoursWhatIsShown();
+    void pendingTextIsColouredWhenRead();
 };
 
 // Real scripts, repeated past several styling chunks, plus a line longer than a chunk.
@@ -271,6 +320,100 @@ void TestRLexer::attachingStylesTheViewFirst()
     empty.setLexer(&second);
     setBytes(empty, text);
     QCOMPARE(firstWrongStyle(empty), -1L);
+}
+
+// Ctrl+End on a big text colours the lines it shows, not the megabytes it passed; those are
+// coloured as soon as a view shows them.
+void TestRLexer::farJumpColoursWhatIsShown()
+{
+    auto shared = std::make_shared<RAttributeSet>();
+    shared->setForeground(RAttribute::Comment, 0x0000FF); // red, to be seen on the screen
+    const QColor red(255, 0, 0);
+    QsciScintilla editor;
+    editor.resize(500, 300);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    const QByteArray text = bigScript();
+    setBytes(editor, text);
+    RLexer lexer(shared);
+    lexer.styleNextRequestToViewOnly();
+    editor.setLexer(&lexer);
+    editor.repaint();
+    QVERIFY(viewShows(editor, red));
+
+    const long lines = editor.SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT);
+    editor.SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    editor.repaint();
+    QVERIFY(viewShows(editor, red));
+    const long shownFirst = editor.SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+    QCOMPARE(firstWrongStyleInLines(editor, shownFirst, lines - 1), -1L);
+    const long middle = lines / 2, quarter = lines / 4;
+    QVERIFY(pendingAt(editor, lineStart(editor, middle)));
+    QVERIFY(editor.SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED) == long(text.size()));
+
+    // Scrolling to the middle paints it coloured; a quarter down is still waiting.
+    editor.SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, middle);
+    editor.repaint();
+    QVERIFY(viewShows(editor, red));
+    QCOMPARE(firstWrongStyleInLines(editor, middle, middle + 10), -1L);
+    QVERIFY(!pendingAt(editor, lineStart(editor, middle + 5)));
+    QVERIFY(pendingAt(editor, lineStart(editor, quarter)));
+
+    // A second view of the same text sees what is pending and colours it when it shows it.
+    QsciScintilla second;
+    second.resize(500, 300);
+    second.setDocument(editor.document());
+    RLexer secondLexer(shared);
+    second.setLexer(&secondLexer);
+    second.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&second));
+    second.SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, quarter);
+    second.repaint();
+    QVERIFY(viewShows(second, red));
+    QCOMPARE(firstWrongStyleInLines(editor, quarter, quarter + 10), -1L);
+
+    // An edit far above the shown lines: those lines get their styles, the edit's line too.
+    editor.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(lineStart(editor, 3)), "'");
+    editor.repaint();
+    QCOMPARE(firstWrongStyleInLines(editor, middle, middle + 10), -1L);
+    editor.SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 0L);
+    editor.repaint();
+    QCOMPARE(firstWrongStyleInLines(editor, 0, 10), -1L);
+    QCOMPARE(editor.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(lineStart(editor, 3) + 5)),
+             long(RTokenKind::String));
+
+    // Colouring all of it for an export leaves nothing pending.
+    colourFully(editor, 0, editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+    QCOMPARE(firstWrongStyle(editor, Restyle::FromEdit), -1L);
+    QVERIFY(!pendingAt(editor, lineStart(editor, quarter / 2)));
+}
+
+// Code reading styles (a bracket's partner) gets them right inside text a jump left pending.
+void TestRLexer::pendingTextIsColouredWhenRead()
+{
+    QsciScintilla editor;
+    editor.resize(500, 300);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QByteArray text = bigScript();
+    const long pendingFrom = text.size() - 512 * 1024;
+    text.insert(pendingFrom, "g <- function() { \"}\" # }\n");
+    setBytes(editor, text);
+    RLexer lexer(std::make_shared<RAttributeSet>());
+    lexer.styleNextRequestToViewOnly();
+    editor.setLexer(&lexer);
+    editor.SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    editor.repaint();
+    QVERIFY(pendingAt(editor, pendingFrom));
+
+    lexer.prepareStyles(pendingFrom, pendingFrom + 40);
+    QVERIFY(!pendingAt(editor, pendingFrom));
+    QCOMPARE(editor.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(pendingFrom + 19)),
+             long(RTokenKind::String));
+    QCOMPARE(editor.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(pendingFrom + 24)),
+             long(RTokenKind::Comment));
+    const long line = editor.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, pendingFrom);
+    QCOMPARE(firstWrongStyleInLines(editor, line, line), -1L);
 }
 
 QTEST_MAIN(TestRLexer)
