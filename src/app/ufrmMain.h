@@ -116,6 +116,7 @@ public:
     // Frees the tab of a closing document and repaints the strip.
     void RemoveDocumentTab(TfrmEditor* document);
     void chooseHighlighterByExtension(TfrmEditor* document) override;
+    void chooseHighlighterForFile(TfrmEditor* document, const QString& path, const QByteArray& head) override;
     void applyRememberedHighlighter(TfrmEditor* document) override;
     void stepTab(int direction) override;
     QString runSaveDialog(const QString& folder, const QString& proposedName) override;

@@ -556,6 +556,11 @@ void TfrmKestMain::chooseHighlighterByExtension(TfrmEditor* document)
     applyHighlighter(document, chooseByFileType(fileExtension(fileNamePart(document->DocumentName)), firstLines));
 }
 
+void TfrmKestMain::chooseHighlighterForFile(TfrmEditor* document, const QString& path, const QByteArray& head)
+{
+    applyHighlighter(document, chooseByFileType(fileExtension(fileNamePart(path)), firstThreeLines(QString::fromUtf8(head))));
+}
+
 void TfrmKestMain::applyRememberedHighlighter(TfrmEditor* document)
 {
     const int mark = highlighterMark(document);

@@ -59,6 +59,9 @@ public:
     // Chooses the document's highlighter by the extension of its name (sniffing its first lines
     // when the extension says nothing).
     virtual void chooseHighlighterByExtension(TfrmEditor* document) = 0;
+    // The same choice for a file about to be read into the document, from its path and its first
+    // bytes: a highlighter attached to a big text first clears the styles of all of it.
+    virtual void chooseHighlighterForFile(TfrmEditor* document, const QString& path, const QByteArray& head) = 0;
     // Applies the highlighter the active tab remembers, or chooses by extension for -1.
     virtual void applyRememberedHighlighter(TfrmEditor* document) = 0;
     // Steps to the next (+1) or previous (-1) tab, wrapping, and brings its window forward.

@@ -8,6 +8,7 @@
 #include "editor/BracketMatch.h"
 #include "editor/EditorAccessibility.h"
 #include "rlang/RLexer.h"
+#include "rlang/RangeMarks.h"
 
 #include <Qsci/qscicommandset.h>
 #include <QAccessible>
@@ -108,9 +109,9 @@ EditorView::EditorView(QWidget* parent)
         markerDefine(QsciScintilla::Bookmark, FirstBookmark + n);
     setMarginMarkerMask(LineNumberMargin, 0);
     setMarginMarkerMask(BookmarkMargin, 0x3FF);
-    SendScintilla(SCI_MARKERDEFINE, EditedLineMarker, SC_MARK_EMPTY);
+    editedMarks().hide();
     // The R lexer's marks outlive it in the text when the language changes; they are never drawn.
-    SendScintilla(SCI_INDICSETSTYLE, RLexer::PendingIndicator, INDIC_HIDDEN);
+    RangeMarks(*this, RLexer::PendingIndicator).hide();
 
     m_symbolStyles = symbolStylesOf(nullptr);
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this, &EditorView::onModified);
@@ -210,7 +211,7 @@ void EditorView::setBytes(QByteArrayView bytes)
     SendScintilla(SCI_GOTOPOS, 0);
     m_loading = false;
     SendScintilla(SCI_SETREADONLY, readOnly ? 1L : 0L);
-    SendScintilla(SCI_MARKERDELETEALL, EditedLineMarker); // nothing of the new text was typed
+    editedMarks().clearAll(); // nothing of the new text was typed
     setLineBreak(detectLineBreak(bytes));
     updateGutter();
 }
@@ -298,7 +299,7 @@ void EditorView::setModifiedFlag(bool modified)
 {
     m_modified = modified;
     if (!modified) // the text is as on disk: nothing of it was typed since
-        SendScintilla(SCI_MARKERDELETEALL, EditedLineMarker);
+        editedMarks().clearAll();
 }
 
 void EditorView::keepColumnMark(long changedAt)

@@ -6,6 +6,8 @@
 #include "base/EditorSettings.h"
 #include "base/KeyBindings.h"
 
+#include "rlang/RangeMarks.h"
+
 #include <Qsci/qsciscintilla.h>
 #include <QByteArray>
 #include <QHash>
@@ -195,8 +197,12 @@ private:
     void prepareBracketLook();
     bool isToolDrag(const QDropEvent* e) const;
 
-    // An invisible marker on every line typed on that was not trimmed since.
-    static constexpr int EditedLineMarker = 24;
+    // A hidden mark over the text of every line typed on that was not trimmed since (a marker
+    // would give every line of a big text a slot at the first key).
+    static constexpr int EditedIndicator = 30;
+    RangeMarks editedMarks() const { return RangeMarks(*this, EditedIndicator); }
+    // The first line at or after line with an edited mark, or -1.
+    long nextEditedLine(long line) const;
 
     LineBreak m_lineBreak = LineBreak::Lf;
     bool m_modified = false;

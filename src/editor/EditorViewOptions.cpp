@@ -89,13 +89,22 @@ void EditorView::markEditedLines(int position, int type, int linesAdded)
         return;
     const long first = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
     const long last = first + std::max(0, linesAdded);
-    // A pasted block marks each of its lines: their marker notifications are muted.
+    const long from = SendScintilla(SCI_POSITIONFROMLINE, first);
+    const long next = SendScintilla(SCI_POSITIONFROMLINE, last + 1);
+    const long to = next < 0 ? SendScintilla(SCI_GETLENGTH) : next;
     const long eventMask = SendScintilla(SCI_GETMODEVENTMASK);
-    SendScintilla(SCI_SETMODEVENTMASK, eventMask & ~long(SC_MOD_CHANGEMARKER));
-    for (long line = first; line <= last; ++line)
-        if (!(SendScintilla(SCI_MARKERGET, line) & (1 << EditedLineMarker)))
-            SendScintilla(SCI_MARKERADD, line, EditedLineMarker);
+    SendScintilla(SCI_SETMODEVENTMASK, eventMask & ~long(SC_MOD_CHANGEINDICATOR));
+    editedMarks().set(from, to, true);
     SendScintilla(SCI_SETMODEVENTMASK, eventMask);
+}
+
+long EditorView::nextEditedLine(long line) const
+{
+    const long from = SendScintilla(SCI_POSITIONFROMLINE, line);
+    if (from < 0)
+        return -1;
+    const long marked = editedMarks().firstMarked(from, SendScintilla(SCI_GETLENGTH));
+    return marked < 0 ? -1 : SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(marked));
 }
 
 bool EditorView::trimLine(long line)
@@ -114,16 +123,15 @@ bool EditorView::trimLine(long line)
 void EditorView::trimMarkedLines(long except)
 {
     // One edit and one undo step, however many lines a paste left to trim.
-    constexpr long mask = 1L << EditedLineMarker;
     bool changed = false;
     beginBulkEdit();
     SendScintilla(SCI_BEGINUNDOACTION);
-    for (long line = SendScintilla(SCI_MARKERNEXT, 0L, mask); line >= 0;
-         line = SendScintilla(SCI_MARKERNEXT, line + 1, mask)) {
+    for (long line = nextEditedLine(0); line >= 0; line = nextEditedLine(line + 1)) {
         if (line == except)
             continue;
         changed = trimLine(line) || changed;
-        SendScintilla(SCI_MARKERDELETE, line, EditedLineMarker);
+        const long next = SendScintilla(SCI_POSITIONFROMLINE, line + 1);
+        editedMarks().set(SendScintilla(SCI_POSITIONFROMLINE, line), next < 0 ? SendScintilla(SCI_GETLENGTH) : next, false);
     }
     SendScintilla(SCI_ENDUNDOACTION);
     endBulkEdit(changed);
@@ -143,7 +151,7 @@ void EditorView::onCaretLineMaybeLeft()
     m_caretLineSeen = line;
     if (!(m_options & EditorOption::TrimTrailingSpaces) || m_trimQueued || isReadOnly())
         return;
-    if (SendScintilla(SCI_MARKERNEXT, 0L, 1L << EditedLineMarker) < 0)
+    if (nextEditedLine(0) < 0)
         return;
     // Not while QScintilla reports the move: the text changes once it is done.
     m_trimQueued = true;

@@ -155,6 +155,11 @@ bool TfrmEditor::loadDocument(const QString& path)
 {
     QString reason;
     const FileAccess access = probeFileForReading(path, &reason);
+    if (access == FileAccess::Readable && m_view->length() == 0) {
+        QFile head;
+        if (openRegularFile(head, path, nullptr, nullptr) == FileAccess::Readable)
+            m_host.chooseHighlighterForFile(this, path, head.read(64 * 1024));
+    }
     if (access == FileAccess::Refused || (access == FileAccess::Readable && !m_view->loadFile(path, &reason))) {
         ShowMessageBox(readErrorText(path, reason), MessageKind::Error);
         return false;

@@ -1,5 +1,6 @@
 // RLexer: bulk styling through the tokenizer, and the attribute set turned into editor styles.
 #include "rlang/RLexer.h"
+#include "rlang/RangeMarks.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -37,6 +38,11 @@ long endOfView(const QsciScintilla* editor, long length)
     const long lastLine = editor->SendScintilla(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE, firstShown + 2 * shown);
     const long next = editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, lastLine + 1);
     return next < 0 || next > length ? length : next;
+}
+
+RangeMarks pendingMarks(const QsciScintilla& editor)
+{
+    return RangeMarks(editor, RLexer::PendingIndicator);
 }
 
 } // namespace
@@ -133,7 +139,7 @@ void RLexer::setEditor(QsciScintilla* editor)
     // A change of the text brings its own request, so a limit set for attaching must not outlive it.
     if (editor) {
         m_textChanged = connect(editor, &QsciScintilla::textChanged, this, [this] { m_toViewOnly = false; });
-        editor->SendScintilla(QsciScintillaBase::SCI_INDICSETSTYLE, PendingIndicator, QsciScintillaBase::INDIC_HIDDEN);
+        pendingMarks(*editor).hide();
         editor->viewport()->installEventFilter(this);
     }
 }
@@ -200,11 +206,11 @@ long RLexer::readyShownStyles(long from, long to)
     const long styledLine = editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE,
                                                   editor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, styled));
     if (from - styledLine > FarAhead) {
-        markPending(editor, styledLine, from, true);
+        pendingMarks(*editor).set(styledLine, from, true);
         startStyling(from);
         styled = from;
     }
-    if (anyPending(editor, from, std::min(to, styled))) {
+    if (pendingMarks(*editor).firstMarked(from, std::min(to, styled)) >= 0) {
         const long done = stylePending(editor, from, std::min(to, styled));
         // What lies between stays as it was: styled or pending.
         styled = std::max(styled, done);
@@ -216,12 +222,13 @@ long RLexer::readyShownStyles(long from, long to)
 
 long RLexer::stylePending(QsciScintilla* editor, long from, long to)
 {
+    const RangeMarks pending = pendingMarks(*editor);
     long pos = from, done = from;
     while (pos < to) {
-        const long runEnd = editor->SendScintilla(QsciScintillaBase::SCI_INDICATOREND, PendingIndicator, pos);
+        const long runEnd = pending.runEnd(pos);
         if (runEnd <= pos)
             break;
-        if (!editor->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, PendingIndicator, pos)) {
+        if (!pending.markedAt(pos)) {
             pos = runEnd;
             continue;
         }
@@ -232,32 +239,10 @@ long RLexer::stylePending(QsciScintilla* editor, long from, long to)
         const long stop = lineStartAtOrAfter(editor, std::min(runEnd, to), length);
         startStyling(lineStart);
         done = styleLines(editor, lineStart, stop, std::min(runEnd, to));
-        markPending(editor, lineStart, done, false);
+        pending.set(lineStart, done, false);
         pos = std::max(done, pos + 1);
     }
     return done;
-}
-
-void RLexer::markPending(QsciScintilla* editor, long from, long to, bool pending)
-{
-    if (to <= from)
-        return;
-    const long current = editor->SendScintilla(QsciScintillaBase::SCI_GETINDICATORCURRENT);
-    editor->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, PendingIndicator);
-    editor->SendScintilla(pending ? QsciScintillaBase::SCI_INDICATORFILLRANGE : QsciScintillaBase::SCI_INDICATORCLEARRANGE,
-                          static_cast<unsigned long>(from), to - from);
-    editor->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, current);
-}
-
-bool RLexer::anyPending(const QsciScintilla* editor, long from, long to)
-{
-    if (to <= from)
-        return false;
-    if (editor->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, PendingIndicator, from))
-        return true;
-    // The end of the run holding from: the next mark starts there, if any is left before to.
-    const long runEnd = editor->SendScintilla(QsciScintillaBase::SCI_INDICATOREND, PendingIndicator, from);
-    return runEnd > from && runEnd < to;
 }
 
 void RLexer::styleText(int start, int end)
@@ -286,14 +271,15 @@ void RLexer::styleText(int start, int end)
         const long wholeLines = lineStartAtOrAfter(editor, pos + 1, length);
         if (lastLine - wholeLines > FarAhead) {
             pos = styleLines(editor, pos, wholeLines, wholeLines);
-            markPending(editor, pos, lastLine, true);
+            pendingMarks(*editor).set(pos, lastLine, true);
             pos = lastLine;
             startStyling(pos);
         }
     }
     const long done = styleLines(editor, pos, stop, end);
-    if (anyPending(editor, pos, done))
-        markPending(editor, pos, done, false);
+    const RangeMarks pending = pendingMarks(*editor);
+    if (pending.firstMarked(pos, done) >= 0)
+        pending.set(pos, done, false);
     releaseBuffers();
 }
 

@@ -96,10 +96,6 @@ private:
     long styleLines(QsciScintilla* editor, long pos, long stop, long end);
     // Colours the pending text in [from, to) (whole lines) and gives the end of what it coloured.
     long stylePending(QsciScintilla* editor, long from, long to);
-    // Sets or clears the pending mark on [from, to).
-    static void markPending(QsciScintilla* editor, long from, long to, bool pending);
-    // Whether any text in [from, to) is pending.
-    static bool anyPending(const QsciScintilla* editor, long from, long to);
     // Frees a big buffer one very long line needed.
     void releaseBuffers();
     // Tells the editor the effective colours and font of the given style, or of all (-1).
