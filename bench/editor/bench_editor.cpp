@@ -190,6 +190,11 @@ void oneLineRows(TfrmKestMain& main, const QString& path, int megabytes, int rou
         doc->synEditor()->repaint();
         QApplication::processEvents();
     }));
+    if (getenv("KDBG")) {
+        report("  repaint again", seconds([&] { doc->synEditor()->viewport()->repaint(); }));
+        doc->synEditor()->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, 0L);
+        report("  typed key, events muted", seconds([&] { doc->synEditor()->SendScintilla(QsciScintillaBase::SCI_ADDTEXT, 1UL, "x"); doc->synEditor()->viewport()->repaint(); }));
+    }
     EditorView* view = doc->synEditor();
     view->setFocus();
     report("  End on that line", seconds([&] { pressKey(view, Qt::Key_End); }));

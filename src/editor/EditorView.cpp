@@ -116,6 +116,10 @@ EditorView::EditorView(QWidget* parent)
     m_symbolStyles = symbolStylesOf(nullptr);
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this, &EditorView::onModified);
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &EditorView::onUpdateUi);
+    // QScintilla's own handler counts the caret's characters from the start of its line at every
+    // move (seconds on a line of megabytes) for a signal and a bracket matching this view does
+    // not use: the view reports the caret itself.
+    disconnect(this, SIGNAL(SCN_UPDATEUI(int)), this, SLOT(handleUpdateUI(int)));
     connect(this, &QsciScintilla::linesChanged, this, &EditorView::updateGutter);
     connect(verticalScrollBar(), &QScrollBar::sliderMoved, this, &EditorView::showScrollHint);
     connect(verticalScrollBar(), &QScrollBar::sliderReleased, this, [] { QToolTip::hideText(); });
@@ -136,6 +140,7 @@ bool EditorView::loadFile(const QString& path, QString* error)
     // A read that fails half-way puts the old text back (a new window's empty text costs nothing).
     const QByteArray previous = bytes();
     const LineBreak previousLineBreak = m_lineBreak;
+    const bool previousLongLine = m_hasLongLine;
     // A read-only view refuses every change, a load too: lift it while the text goes in.
     const bool readOnly = SendScintilla(SCI_GETREADONLY) != 0;
     SendScintilla(SCI_SETREADONLY, 0L);
@@ -147,6 +152,10 @@ bool EditorView::loadFile(const QString& path, QString* error)
     SendScintilla(SCI_SETMODEVENTMASK, 0L);
     SendScintilla(SCI_SETUNDOCOLLECTION, 0);
     SendScintilla(SCI_CLEARALL);
+    // Wrapping lays out a whole line at once: the caret's move to the start after the load would
+    // wrap a line of megabytes before the check below could switch wrapping off for it.
+    if (wrapMode() != WrapNone)
+        setWrapMode(WrapNone);
     // Room for the text and for the first edits after it: a buffer exactly the file's size would
     // be reallocated by the first key, holding the text and its styles twice for a moment.
     if (size > 0)
@@ -173,7 +182,13 @@ bool EditorView::loadFile(const QString& path, QString* error)
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETUNDOCOLLECTION, 1);
     SendScintilla(SCI_SETMODEVENTMASK, eventMask);
-    SendScintilla(SCI_GOTOPOS, 0);
+    m_hasLongLine = ok ? lines.sawLongLine() : previousLongLine;
+    const WrapMode wrap = m_wrapWanted && !m_hasLongLine ? WrapWord : WrapNone;
+    if (wrapMode() != wrap)
+        setWrapMode(wrap);
+    // The caret stands at the start since the text was cleared: moving it there would lay out the
+    // first line before it is coloured, which on a line of megabytes takes seconds.
+    SendScintilla(SCI_SETEMPTYSELECTION, 0);
     m_loading = false;
     ++m_changeCount; // the muted notifications did not count the new text
     if (!ok) {
@@ -189,10 +204,6 @@ bool EditorView::loadFile(const QString& path, QString* error)
     emit linesChanged();
     setLineBreak(lineBreakFor(sawCr, sawLf));
     setModifiedFlag(false);
-    m_hasLongLine = lines.sawLongLine();
-    const WrapMode wrap = m_wrapWanted && !m_hasLongLine ? WrapWord : WrapNone;
-    if (wrapMode() != wrap)
-        setWrapMode(wrap);
     updateGutter();
     return true;
 }
