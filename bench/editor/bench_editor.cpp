@@ -190,10 +190,19 @@ void oneLineRows(TfrmKestMain& main, const QString& path, int megabytes, int rou
         doc->synEditor()->repaint();
         QApplication::processEvents();
     }));
-    if (getenv("KDBG")) {
-        report("  repaint again", seconds([&] { doc->synEditor()->viewport()->repaint(); }));
-        doc->synEditor()->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, 0L);
-        report("  typed key, events muted", seconds([&] { doc->synEditor()->SendScintilla(QsciScintillaBase::SCI_ADDTEXT, 1UL, "x"); doc->synEditor()->viewport()->repaint(); }));
+    // The editing component alone: an insertion and a repaint with no notification reaching the
+    // view's handlers (undone, so the rows below see the file as it was).
+    {
+        EditorView* view = doc->synEditor();
+        const long mask = view->SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK);
+        view->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, 0L);
+        report("  a key at its start, the editing component alone", seconds([&] {
+            view->SendScintilla(QsciScintillaBase::SCI_ADDTEXT, 1UL, "x");
+            view->viewport()->repaint();
+        }));
+        view->SendScintilla(QsciScintillaBase::SCI_UNDO);
+        view->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, mask);
+        QApplication::processEvents();
     }
     EditorView* view = doc->synEditor();
     view->setFocus();
