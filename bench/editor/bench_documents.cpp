@@ -15,10 +15,13 @@
 #include "rlang/uModDados.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QIcon>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <malloc.h>
 
@@ -58,14 +61,13 @@ double residentMb()
     return 0;
 }
 
-// The events the opened windows leave (styling, painting, the deferred start-up work) until the
-// window has been idle for a while.
+// The events the opened windows leave (styling, painting, the deferred start-up work), in an
+// event loop as the application's own, so objects left for deletion are deleted too.
 void settle()
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 400)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QEventLoop loop;
+    QTimer::singleShot(400, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 Memory memoryNow()
@@ -97,6 +99,11 @@ int measure(const Kind& kind)
 
     // As the application starts with files on its command line, with the tip table of the build.
     setInstallFolderForTesting(QStringLiteral(KEST_BUILD_DIR));
+    // The offscreen platform looks for icon themes in the resources only; a desktop session
+    // looks in the data folders too.
+    QIcon::setThemeSearchPaths(QIcon::themeSearchPaths()
+                               + QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                                           QStandardPaths::LocateDirectory));
     setUpIconTheme();
     TdmSyn syn;
     TmodDados data;
