@@ -9,6 +9,8 @@
 #include "base/StatusPanels.h"
 #include "editor/DocumentHost.h"
 
+#include <QHash>
+#include <QIcon>
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
@@ -186,6 +188,9 @@ private:
 
     // Documents and tabs (ufrmMainDocuments.cpp).
     TfrmEditor* createDocumentWindow();
+    // Every document window's system menu comes with its own copies of the style's title-bar
+    // icons; the windows share the first one's instead (by the item's text).
+    void shareSystemMenuIcons(QMdiSubWindow* window);
     // False when the file could not be read (the error was shown and nothing opened).
     bool LoadIntoWindow(const QString& path, bool newWindow);
     // Closes a window without questions and without the last-document minimising.
@@ -220,6 +225,7 @@ private:
     bool m_closingAll = false;
     bool m_discardingWindow = false; // a window whose file could not be read goes again
     SaveDialogHook m_saveDialogHook;
+    QHash<QString, QIcon> m_systemMenuIcons;
 
     QMdiArea* m_mdi = nullptr;
     DocumentTabBar* m_tabs = nullptr;

@@ -11,6 +11,7 @@
 #include "base/AtomicFile.h"
 #include "base/Folders.h"
 #include "base/Icons.h"
+#include "base/MenuLook.h"
 #include "base/MessageBox.h"
 #include "base/StatusPanels.h"
 #include "base/WinColor.h"
@@ -34,6 +35,7 @@
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
@@ -122,6 +124,7 @@ TfrmEditor* TfrmKestMain::createDocumentWindow()
     auto* doc = new TfrmEditor(*this);
     QMdiSubWindow* window = m_mdi->addSubWindow(doc);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    shareSystemMenuIcons(window);
     window->setWindowIcon(themedIcon("text-x-generic"));
     window->resize(m_mdi->viewport()->size() * 0.8);
     const bool maximize = takeMaximizeNextWindow();
@@ -135,6 +138,21 @@ TfrmEditor* TfrmKestMain::createDocumentWindow()
         window->show();
     documentCreated(doc);
     return doc;
+}
+
+void TfrmKestMain::shareSystemMenuIcons(QMdiSubWindow* window)
+{
+    if (!window->systemMenu())
+        return;
+    for (QAction* item : window->systemMenu()->actions()) {
+        if (item->icon().isNull())
+            continue;
+        const auto shared = m_systemMenuIcons.constFind(item->text());
+        if (shared == m_systemMenuIcons.cend())
+            m_systemMenuIcons.insert(item->text(), item->icon());
+        else
+            item->setIcon(*shared);
+    }
 }
 
 void TfrmKestMain::newDocument()
@@ -383,7 +401,8 @@ void TfrmKestMain::enableDocumentCommands(bool on)
 void TfrmKestMain::documentCreated(TfrmEditor* document)
 {
     enableDocumentCommands(true);
-    applyMenuLook();
+    if (QMdiSubWindow* window = subWindowOf(document))
+        applyMenuLookOnShow(window->systemMenu(), [this] { return m_settings.app.Appearance; });
     if (!document->isReadOnly())
         document->setCommandEnabled("FileSaveCmd", true);
     m_file->documentCreated(!document->isReadOnly());
