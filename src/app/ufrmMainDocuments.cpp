@@ -39,6 +39,7 @@
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
+#include <QStyle>
 
 namespace kest {
 namespace {
@@ -124,8 +125,7 @@ TfrmEditor* TfrmKestMain::createDocumentWindow()
     auto* doc = new TfrmEditor(*this);
     QMdiSubWindow* window = m_mdi->addSubWindow(doc);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    shareSystemMenuIcons(window);
-    window->setWindowIcon(themedIcon("text-x-generic"));
+    shareWindowIcons(window);
     window->resize(m_mdi->viewport()->size() * 0.8);
     const bool maximize = takeMaximizeNextWindow();
     // The tab exists before the window shows, so its activation finds it.
@@ -140,8 +140,15 @@ TfrmEditor* TfrmKestMain::createDocumentWindow()
     return doc;
 }
 
-void TfrmKestMain::shareSystemMenuIcons(QMdiSubWindow* window)
+void TfrmKestMain::shareWindowIcons(QMdiSubWindow* window)
 {
+    if (m_documentIcon.isNull()) {
+        m_documentIcon = themedIcon("text-x-generic");
+        // Without one the window would load the style's icon for itself, each its own copy.
+        if (m_documentIcon.isNull())
+            m_documentIcon = window->style()->standardIcon(QStyle::SP_TitleBarMenuButton, nullptr, window);
+    }
+    window->setWindowIcon(m_documentIcon);
     if (!window->systemMenu())
         return;
     for (QAction* item : window->systemMenu()->actions()) {

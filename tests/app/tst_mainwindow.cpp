@@ -105,7 +105,7 @@ private slots:
     void blankFileOnlyWithoutStartupFiles();
     void droppedFilesOpenFoldersDoNot();
     void destroyedFrameHearsNothingFromItsWindows();
-    void documentSystemMenusTakeTheLookWhenShownAndShareIcons();
+    void documentWindowsShareIconsAndTheirMenusTakeTheLookWhenShown();
     void installFileOpensOrWarns();
     void appOptionsDialogRules();
     void appOptionsApplyToDocuments();
@@ -826,7 +826,7 @@ void TestMainWindow::destroyedFrameHearsNothingFromItsWindows()
     QCOMPARE(changes, 0);
 }
 
-void TestMainWindow::documentSystemMenusTakeTheLookWhenShownAndShareIcons()
+void TestMainWindow::documentWindowsShareIconsAndTheirMenusTakeTheLookWhenShown()
 {
     TfrmKestMain* main = makeWindow();
     main->OpenFileAtLine(file("a.R"), 0);
@@ -858,6 +858,8 @@ void TestMainWindow::documentSystemMenusTakeTheLookWhenShownAndShareIcons()
     QVERIFY(first->styleSheet().isEmpty());
 
     // The same icons, not copies of them.
+    QVERIFY(!windows[0]->windowIcon().isNull());
+    QCOMPARE(windows[1]->windowIcon().cacheKey(), windows[0]->windowIcon().cacheKey());
     const QList<QAction*> items = first->actions();
     QCOMPARE(second->actions().size(), items.size());
     int icons = 0;
