@@ -9,6 +9,8 @@
 #include "base/StatusPanels.h"
 #include "editor/DocumentHost.h"
 
+#include <QHash>
+#include <QIcon>
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
@@ -187,6 +189,10 @@ private:
 
     // Documents and tabs (ufrmMainDocuments.cpp).
     TfrmEditor* createDocumentWindow();
+    // Gives a document window the icon all of them share. Its system menu comes with its own
+    // copies of the style's title-bar icons; the windows share the first one's instead (by the
+    // item's text).
+    void shareWindowIcons(QMdiSubWindow* window);
     // False when the file could not be read (the error was shown and nothing opened).
     bool LoadIntoWindow(const QString& path, bool newWindow);
     // Closes a window without questions and without the last-document minimising.
@@ -221,6 +227,8 @@ private:
     bool m_closingAll = false;
     bool m_discardingWindow = false; // a window whose file could not be read goes again
     SaveDialogHook m_saveDialogHook;
+    QIcon m_documentIcon;
+    QHash<QString, QIcon> m_systemMenuIcons;
 
     QMdiArea* m_mdi = nullptr;
     DocumentTabBar* m_tabs = nullptr;

@@ -11,6 +11,7 @@
 #include "base/AtomicFile.h"
 #include "base/Folders.h"
 #include "base/Icons.h"
+#include "base/MenuLook.h"
 #include "base/MessageBox.h"
 #include "base/StatusPanels.h"
 #include "base/WinColor.h"
@@ -34,9 +35,11 @@
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
+#include <QStyle>
 
 namespace kest {
 namespace {
@@ -122,7 +125,7 @@ TfrmEditor* TfrmKestMain::createDocumentWindow()
     auto* doc = new TfrmEditor(*this);
     QMdiSubWindow* window = m_mdi->addSubWindow(doc);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowIcon(themedIcon("text-x-generic"));
+    shareWindowIcons(window);
     window->resize(m_mdi->viewport()->size() * 0.8);
     const bool maximize = takeMaximizeNextWindow();
     // The tab exists before the window shows, so its activation finds it.
@@ -135,6 +138,28 @@ TfrmEditor* TfrmKestMain::createDocumentWindow()
         window->show();
     documentCreated(doc);
     return doc;
+}
+
+void TfrmKestMain::shareWindowIcons(QMdiSubWindow* window)
+{
+    if (m_documentIcon.isNull()) {
+        m_documentIcon = themedIcon("text-x-generic");
+        // Without one the window would load the style's icon for itself, each its own copy.
+        if (m_documentIcon.isNull())
+            m_documentIcon = window->style()->standardIcon(QStyle::SP_TitleBarMenuButton, nullptr, window);
+    }
+    window->setWindowIcon(m_documentIcon);
+    if (!window->systemMenu())
+        return;
+    for (QAction* item : window->systemMenu()->actions()) {
+        if (item->icon().isNull())
+            continue;
+        const auto shared = m_systemMenuIcons.constFind(item->text());
+        if (shared == m_systemMenuIcons.cend())
+            m_systemMenuIcons.insert(item->text(), item->icon());
+        else
+            item->setIcon(*shared);
+    }
 }
 
 void TfrmKestMain::newDocument()
@@ -383,7 +408,8 @@ void TfrmKestMain::enableDocumentCommands(bool on)
 void TfrmKestMain::documentCreated(TfrmEditor* document)
 {
     enableDocumentCommands(true);
-    applyMenuLook();
+    if (QMdiSubWindow* window = subWindowOf(document))
+        applyMenuLookOnShow(window->systemMenu(), [this] { return m_settings.app.Appearance; });
     if (!document->isReadOnly())
         document->setCommandEnabled("FileSaveCmd", true);
     m_file->documentCreated(!document->isReadOnly());

@@ -72,7 +72,7 @@ std::bitset<256> symbolStylesOf(const QsciLexer* lexer)
         return stylesOf({VBScriptLexer::Operator});
     if (is("asm"))
         return stylesOf({AsmLexer::Operator});
-    if (is("null"))
+    if (qobject_cast<const PlainLexer*>(lexer))
         return all;
     const int brace = lexer->braceStyle(); // Pascal, SQL, Perl: their operator style
     return brace >= 0 && brace < 256 ? stylesOf({brace}) : all;

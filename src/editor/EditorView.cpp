@@ -157,8 +157,10 @@ bool EditorView::loadFile(const QString& path, QString* error)
     if (wrapMode() != WrapNone)
         setWrapMode(WrapNone);
     // Room for the text and for the first edits after it: a buffer exactly the file's size would
-    // be reallocated by the first key, holding the text and its styles twice for a moment.
-    if (size > 0)
+    // be reallocated by the first key, holding the text and its styles twice for a moment. A file
+    // of one chunk goes in with one insert that sizes the buffer to it; its reallocation is cheap,
+    // and room kept in every small document would cost more than the document itself.
+    if (size > LoadChunk)
         SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(size + LoadHeadroom + size / 64));
     QByteArray chunk(LoadChunk, Qt::Uninitialized);
     bool sawCr = false, sawLf = false, ok = true;

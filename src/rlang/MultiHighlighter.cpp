@@ -90,7 +90,7 @@ const TSynHighlighter* TMultiHighlighter::elementOwner(int index) const
 QsciLexer* TMultiHighlighter::createLexer(const SynLook& look, QObject* parent)
 {
     QsciLexer* lexer = m_base->newLexer(parent);
-    auto* binding = new SynLexerBinding(lexer, look);
+    SynLexerBinding* binding = m_base->newBinding(lexer, look);
     m_base->bindInto(*binding);
     for (const Scheme& scheme : m_schemes)
         scheme.part->bindInto(*binding, scheme.styleMap);

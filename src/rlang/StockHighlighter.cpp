@@ -13,6 +13,7 @@ TStockHighlighter::TStockHighlighter(int setIndex, LexerFactory factory, const Q
     : TSynHighlighter(setIndex, parent), m_factory(std::move(factory)), m_elements(new TSynElementSet(this))
 {
     const std::unique_ptr<QsciLexer> prototype(m_factory(nullptr));
+    m_styleDefaults = SynLexerBinding::defaultsOf(*prototype);
     const QColor plainText = prototype->defaultColor();
     const QColor plainPaper = prototype->defaultPaper();
     for (int style : elementStyles) {
@@ -72,11 +73,16 @@ void TStockHighlighter::setElementAttributes(int index, const SynAttributes& att
 QsciLexer* TStockHighlighter::createLexer(const SynLook& look, QObject* parent)
 {
     QsciLexer* lexer = m_factory(parent);
-    auto* binding = new SynLexerBinding(lexer, look);
+    SynLexerBinding* binding = newBinding(lexer, look);
     bindInto(*binding);
     binding->start();
     markLexer(lexer);
     return lexer;
+}
+
+SynLexerBinding* TStockHighlighter::newBinding(QsciLexer* lexer, const SynLook& look) const
+{
+    return new SynLexerBinding(lexer, m_styleDefaults, look);
 }
 
 void TStockHighlighter::bindInto(SynLexerBinding& binding, const QMap<int, int>& styleMap) const

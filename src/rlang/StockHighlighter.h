@@ -2,6 +2,7 @@
 #pragma once
 
 #include "rlang/SynHighlighterBase.h"
+#include "rlang/SynLexerBinding.h"
 
 #include <QList>
 #include <QMap>
@@ -10,8 +11,6 @@
 #include <initializer_list>
 
 namespace kest {
-
-class SynLexerBinding;
 
 class TStockHighlighter : public TSynHighlighter {
     Q_OBJECT
@@ -44,12 +43,15 @@ public:
 
     // A bare lexer of this highlighter's class.
     QsciLexer* newLexer(QObject* parent) const { return m_factory(parent); }
+    // An empty binding of a lexer of this highlighter's class, with the class's defaults.
+    SynLexerBinding* newBinding(QsciLexer* lexer, const SynLook& look) const;
     // Binds the elements (and their followers) into a binding of a lexer; with a style map
     // (element style -> lexer style) only the mapped elements are bound, to the mapped styles.
     void bindInto(SynLexerBinding& binding, const QMap<int, int>& styleMap = {}) const;
 
 private:
     LexerFactory m_factory;
+    std::shared_ptr<const SynLexerBinding::StyleDefaults> m_styleDefaults; // of the factory's class
     TSynElementSet* m_elements;
     QList<QPair<int, QList<int>>> m_followers;
     QString m_sample;

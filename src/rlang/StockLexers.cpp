@@ -252,6 +252,14 @@ QString PlainLexer::description(int style) const
     return style == 0 ? tr("Default") : QString();
 }
 
+void PlainLexer::styleText(int start, int end)
+{
+    if (end <= start)
+        return;
+    startStyling(start);
+    setStyling(end - start, 0);
+}
+
 // ---- HTML
 
 QString HtmlLexer::description(int style) const

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <Qsci/qscilexer.h>
+#include <Qsci/qscilexercustom.h>
 #include <Qsci/qscilexerhtml.h>
 
 namespace kest {
@@ -75,16 +76,17 @@ private:
     HtmlLexer m_html;   // the source of the PHP styles' names and looks
 };
 
-// Plain text: Scintilla's "null" lexer leaves every character in the one default style. Its
-// words are runs of every character from '!' to code 255 except ','.
-class PlainLexer : public QsciLexer {
+// Plain text: every character in the one default style. Its words are runs of every character
+// from '!' to code 255 except ','. Styled here rather than by Scintilla's "null" lexer, whose
+// instance in every document holds nine empty keyword lists (some 9 KB).
+class PlainLexer : public QsciLexerCustom {
     Q_OBJECT
 public:
-    explicit PlainLexer(QObject* parent = nullptr) : QsciLexer(parent) {}
+    explicit PlainLexer(QObject* parent = nullptr) : QsciLexerCustom(parent) {}
     const char* language() const override { return "General"; }
-    const char* lexer() const override { return "null"; }
     const char* wordCharacters() const override;
     QString description(int style) const override;
+    void styleText(int start, int end) override;
 };
 
 } // namespace kest

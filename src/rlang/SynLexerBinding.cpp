@@ -8,23 +8,28 @@
 
 namespace kest {
 
-SynLexerBinding::SynLexerBinding(QsciLexer* lexer, const SynLook& look)
-    : QObject(lexer), m_lexer(lexer), m_look(look)
+std::shared_ptr<const SynLexerBinding::StyleDefaults> SynLexerBinding::defaultsOf(const QsciLexer& lexer)
 {
-    // The defaults are read before the lexer's own default colours are replaced by the look.
-    const QColor plainText = lexer->defaultColor();
-    const QColor plainPaper = lexer->defaultPaper();
+    auto defaults = std::make_shared<StyleDefaults>();
+    const QColor plainText = lexer.defaultColor();
+    const QColor plainPaper = lexer.defaultPaper();
     for (int s = 0; s < 256; ++s) {
-        Default& d = m_defaults[s];
-        d.described = !lexer->description(s).isEmpty();
+        StyleDefault& d = (*defaults)[s];
+        d.described = !lexer.description(s).isEmpty();
         if (!d.described)
             continue;
-        d.color = lexer->defaultColor(s);
-        d.paper = lexer->defaultPaper(s);
+        d.color = lexer.defaultColor(s);
+        d.paper = lexer.defaultPaper(s);
         d.plainText = d.color == plainText;
         d.plainPaper = d.paper == plainPaper;
-        d.bits = styleBitsOf(lexer->defaultFont(s));
+        d.bits = styleBitsOf(lexer.defaultFont(s));
     }
+    return defaults;
+}
+
+SynLexerBinding::SynLexerBinding(QsciLexer* lexer, std::shared_ptr<const StyleDefaults> defaults, const SynLook& look)
+    : QObject(lexer), m_lexer(lexer), m_look(look), m_defaults(std::move(defaults))
+{
 }
 
 void SynLexerBinding::bind(int style, TSynElementSet* set, int element)
@@ -50,7 +55,7 @@ void SynLexerBinding::setLook(const SynLook& look)
     m_lexer->setDefaultColor(look.text);
     m_lexer->setDefaultPaper(look.paper);
     for (int s = 0; s < 256; ++s)
-        if (m_defaults[s].described || m_sources.contains(s))
+        if ((*m_defaults)[s].described || m_sources.contains(s))
             applyStyle(s);
 }
 
@@ -77,7 +82,7 @@ void SynLexerBinding::applyStyle(int style)
             paper = m_look.paper;
         bits = a.style;
     } else {
-        const Default& d = m_defaults[style];
+        const StyleDefault& d = (*m_defaults)[style];
         color = d.plainText ? m_look.text : d.color;
         paper = d.plainPaper ? m_look.paper : d.paper;
         bits = d.bits;

@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QObject>
 #include <array>
+#include <memory>
 
 class QsciLexer;
 
@@ -19,7 +20,22 @@ class TSynElementSet;
 class SynLexerBinding : public QObject {
     Q_OBJECT
 public:
-    SynLexerBinding(QsciLexer* lexer, const SynLook& look);
+    // What a style of a lexer class looks like by the class's own defaults.
+    struct StyleDefault {
+        bool described = false;
+        bool plainText = false;   // the lexer's default colour is its plain text colour
+        bool plainPaper = false;
+        QColor color;
+        QColor paper;
+        int bits = 0;
+    };
+    using StyleDefaults = std::array<StyleDefault, 256>;
+    // The defaults of a lexer not yet styled; the same for every lexer of its class, so one
+    // table serves all the bindings of a highlighter (some 10 KB each).
+    static std::shared_ptr<const StyleDefaults> defaultsOf(const QsciLexer& lexer);
+
+    // defaults: those of the lexer's class.
+    SynLexerBinding(QsciLexer* lexer, std::shared_ptr<const StyleDefaults> defaults, const SynLook& look);
 
     // The style follows the element; a later bind of the same style replaces an earlier one.
     void bind(int style, TSynElementSet* set, int element);
@@ -36,22 +52,13 @@ private:
         TSynElementSet* set;
         int element;
     };
-    struct Default {
-        bool described = false;
-        bool plainText = false;   // the lexer's default colour is its plain text colour
-        bool plainPaper = false;
-        QColor color;
-        QColor paper;
-        int bits = 0;
-    };
-
     void applyStyle(int style);
     void elementChanged(TSynElementSet* set, int element);
 
     QsciLexer* m_lexer;
     SynLook m_look;
     QMap<int, Source> m_sources;
-    std::array<Default, 256> m_defaults;
+    std::shared_ptr<const StyleDefaults> m_defaults;
 };
 
 } // namespace kest

@@ -30,6 +30,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -104,6 +105,7 @@ private slots:
     void blankFileOnlyWithoutStartupFiles();
     void droppedFilesOpenFoldersDoNot();
     void destroyedFrameHearsNothingFromItsWindows();
+    void documentWindowsShareIconsAndTheirMenusTakeTheLookWhenShown();
     void installFileOpensOrWarns();
     void appOptionsDialogRules();
     void appOptionsApplyToDocuments();
@@ -822,6 +824,50 @@ void TestMainWindow::destroyedFrameHearsNothingFromItsWindows()
     m_main = nullptr;
     delete main;
     QCOMPARE(changes, 0);
+}
+
+void TestMainWindow::documentWindowsShareIconsAndTheirMenusTakeTheLookWhenShown()
+{
+    TfrmKestMain* main = makeWindow();
+    main->OpenFileAtLine(file("a.R"), 0);
+    main->OpenFileAtLine(file("b.R"), 0);
+    const QList<QMdiSubWindow*> windows = main->findChild<QMdiArea*>()->subWindowList();
+    QCOMPARE(windows.size(), 2);
+    QMenu* first = windows[0]->systemMenu();
+    QMenu* second = windows[1]->systemMenu();
+    const QString flatSheet = main->menuBar()->actions().first()->menu()->styleSheet();
+    QVERIFY(main->settings().app.Appearance && !flatSheet.isEmpty());
+
+    // No sheet until the menu shows; then the main menus' one, laid out with it.
+    QVERIFY(first->styleSheet().isEmpty());
+    const auto showAndHide = [](QMenu* menu) {
+        menu->popup(QPoint(10, 10));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QCOMPARE(menu->size(), menu->sizeHint());
+        menu->hide();
+    };
+    showAndHide(first);
+    QCOMPARE(first->styleSheet(), flatSheet);
+    QVERIFY(second->styleSheet().isEmpty());
+    // The option switched off: the next show has the style's own look.
+    main->settings().app.Appearance = false;
+    main->applyMenuLook();
+    QVERIFY(main->menuBar()->actions().first()->menu()->styleSheet().isEmpty());
+    QCOMPARE(first->styleSheet(), flatSheet);
+    showAndHide(first);
+    QVERIFY(first->styleSheet().isEmpty());
+
+    // The same icons, not copies of them.
+    QVERIFY(!windows[0]->windowIcon().isNull());
+    QCOMPARE(windows[1]->windowIcon().cacheKey(), windows[0]->windowIcon().cacheKey());
+    const QList<QAction*> items = first->actions();
+    QCOMPARE(second->actions().size(), items.size());
+    int icons = 0;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        QCOMPARE(second->actions()[i]->icon().cacheKey(), items[i]->icon().cacheKey());
+        icons += !items[i]->icon().isNull();
+    }
+    QVERIFY(icons > 0);
 }
 
 void TestMainWindow::installFileOpensOrWarns()

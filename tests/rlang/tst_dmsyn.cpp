@@ -49,6 +49,7 @@ private slots:
     void chooseAndApply_data();
     void chooseAndApply();
     void applyByNameToBothViews();
+    void generalStylesEveryCharacterInTheDefaultStyle();
     void elementChangeReachesEveryView_data();
     void elementChangeReachesEveryView();
     void viewLook();
@@ -150,6 +151,26 @@ void TestDmSyn::applyByNameToBothViews()
     syn.applyByName(&view, &second, QStringLiteral("R"));
     QCOMPARE(QByteArray(view.lexer()->language()), QByteArray("R"));
     QTRY_VERIFY(first.isNull());
+}
+
+void TestDmSyn::generalStylesEveryCharacterInTheDefaultStyle()
+{
+    TdmSyn syn;
+    QsciScintilla view;
+    const QByteArray text = "int main() { return 0; } // C++ first\n/* then plain */ \"x\"\n";
+    view.setText(QString::fromLatin1(text));
+    syn.applyByName(&view, nullptr, QStringLiteral("C/C++"));
+    const auto styleAt = [&view](long pos) { return view.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, pos); };
+    bool styled = false;
+    for (long pos = 0; pos < text.size(); ++pos)
+        styled = styled || styleAt(pos) != 0;
+    QVERIFY(styled);
+
+    // The styles the C++ lexer left go, all the way to the end.
+    syn.applyByName(&view, nullptr, QStringLiteral("General"));
+    QCOMPARE(view.SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED), long(text.size()));
+    for (long pos = 0; pos < text.size(); ++pos)
+        QCOMPARE(styleAt(pos), 0L);
 }
 
 void TestDmSyn::elementChangeReachesEveryView_data()
