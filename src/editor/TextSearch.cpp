@@ -1,7 +1,80 @@
 // TextSearch: plain and regular-expression matching, group substitution, the history rule.
 #include "editor/TextSearch.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace kest {
+
+namespace {
+// Ignoring letter case, Qt's search folds every unit of the text, which makes a search of a big
+// document some ten times slower than with letter case. When the pattern starts with an ASCII
+// character, an occurrence can start only at that character in either case or at a unit outside
+// ASCII (a few of those fold to ASCII letters, such as the Kelvin sign to "k"); these finders
+// skip to such a unit 8 at a time, and only there is the pattern compared.
+struct FirstUnits {
+    char16_t lower;
+    char16_t upper;
+};
+
+#ifdef __SSE2__
+// Bit pairs of the units of s[0..8) that may start an occurrence.
+inline int candidateMask(const char16_t* s, const FirstUnits& first)
+{
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i either = _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(static_cast<short>(first.lower))),
+                                        _mm_cmpeq_epi16(units, _mm_set1_epi16(static_cast<short>(first.upper))));
+    const __m128i ascii = _mm_cmpeq_epi16(_mm_subs_epu16(units, _mm_set1_epi16(0x7f)), _mm_setzero_si128());
+    return _mm_movemask_epi8(_mm_andnot_si128(either, ascii)) ^ 0xffff;
+}
+#endif
+
+inline bool isCandidate(char16_t unit, const FirstUnits& first)
+{
+    return unit == first.lower || unit == first.upper || unit > 0x7f;
+}
+
+// The first candidate in s[from, end), or -1.
+qsizetype nextCandidate(const char16_t* s, qsizetype from, qsizetype end, const FirstUnits& first)
+{
+    qsizetype i = from;
+#ifdef __SSE2__
+    for (; i + 8 <= end; i += 8)
+        if (const int mask = candidateMask(s + i, first))
+            return i + __builtin_ctz(static_cast<unsigned>(mask)) / 2;
+#endif
+    for (; i < end; ++i)
+        if (isCandidate(s[i], first))
+            return i;
+    return -1;
+}
+
+// The last candidate in s[begin, from], or -1.
+qsizetype previousCandidate(const char16_t* s, qsizetype begin, qsizetype from, const FirstUnits& first)
+{
+    qsizetype i = from;
+#ifdef __SSE2__
+    for (; i - 7 >= begin; i -= 8)
+        if (const int mask = candidateMask(s + i - 7, first))
+            return i - 7 + (31 - __builtin_clz(static_cast<unsigned>(mask))) / 2;
+#endif
+    for (; i >= begin; --i)
+        if (isCandidate(s[i], first))
+            return i;
+    return -1;
+}
+
+bool foldedFirstUnits(const QString& pattern, FirstUnits& first)
+{
+    if (pattern.isEmpty() || pattern[0].unicode() > 0x7f)
+        return false;
+    const char c = static_cast<char>(pattern[0].unicode());
+    first = {static_cast<char16_t>(c >= 'A' && c <= 'Z' ? c + 32 : c),
+             static_cast<char16_t>(c >= 'a' && c <= 'z' ? c - 32 : c)};
+    return true;
+}
+} // namespace
 
 bool isSearchWordChar(QChar c)
 {
@@ -44,6 +117,37 @@ bool TextSearch::wordBounded(QStringView text, qsizetype start, qsizetype length
         return false;
     const qsizetype end = start + length;
     return end >= text.size() || !isSearchWordChar(text[end]);
+}
+
+qsizetype TextSearch::plainIndexOf(QStringView text, qsizetype from) const
+{
+    FirstUnits first;
+    if (m_options.caseSensitive || !foldedFirstUnits(m_pattern, first))
+        return text.indexOf(m_pattern, from, m_options.caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive);
+    const qsizetype lastStart = text.size() - m_pattern.size();
+    for (qsizetype at = std::max<qsizetype>(from, 0); at <= lastStart; ++at) {
+        at = nextCandidate(text.utf16(), at, lastStart + 1, first);
+        if (at < 0)
+            return -1;
+        if (text.sliced(at, m_pattern.size()).compare(m_pattern, Qt::CaseInsensitive) == 0)
+            return at;
+    }
+    return -1;
+}
+
+qsizetype TextSearch::plainLastIndexOf(QStringView text, qsizetype from) const
+{
+    FirstUnits first;
+    if (m_options.caseSensitive || !foldedFirstUnits(m_pattern, first))
+        return text.lastIndexOf(m_pattern, from, m_options.caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive);
+    for (qsizetype at = std::min(from, text.size() - m_pattern.size()); at >= 0; --at) {
+        at = previousCandidate(text.utf16(), 0, at, first);
+        if (at < 0)
+            return -1;
+        if (text.sliced(at, m_pattern.size()).compare(m_pattern, Qt::CaseInsensitive) == 0)
+            return at;
+    }
+    return -1;
 }
 
 TextMatch TextSearch::regexMatchAt(QStringView subject, qsizetype from, bool allowEmpty, bool endContinues) const
@@ -125,9 +229,8 @@ TextMatch TextSearch::findForward(QStringView text, qsizetype from, qsizetype en
     if (m_options.regex)
         return regexMatchAt(text.first(end), from, allowEmpty, endContinues);
     const QStringView range = text.first(end);
-    const Qt::CaseSensitivity cs = m_options.caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
     for (qsizetype at = from; at + m_pattern.size() <= end;) {
-        const qsizetype found = range.indexOf(m_pattern, at, cs);
+        const qsizetype found = plainIndexOf(range, at);
         if (found < 0)
             return {};
         if (!m_options.wholeWords || wordBounded(text, found, m_pattern.size()))
@@ -149,9 +252,8 @@ TextMatch TextSearch::findBackward(QStringView text, qsizetype begin, qsizetype 
     if (m_options.regex)
         return regexMatchBefore(text.first(from), begin, allowEmpty, endContinues);
     const QStringView range = text.first(from);
-    const Qt::CaseSensitivity cs = m_options.caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
     for (qsizetype at = from - m_pattern.size(); at >= begin;) {
-        const qsizetype found = range.lastIndexOf(m_pattern, at, cs);
+        const qsizetype found = plainLastIndexOf(range, at);
         if (found < begin)
             return {};
         if (!m_options.wholeWords || wordBounded(text, found, m_pattern.size()))

@@ -64,6 +64,9 @@ public:
 
 private:
     bool wordBounded(QStringView text, qsizetype start, qsizetype length) const;
+    // As text.indexOf / text.lastIndexOf of the plain pattern with the search's letter case.
+    qsizetype plainIndexOf(QStringView text, qsizetype from) const;
+    qsizetype plainLastIndexOf(QStringView text, qsizetype from) const;
     TextMatch regexMatchAt(QStringView text, qsizetype from, bool allowEmpty, bool endContinues) const;
     TextMatch regexMatchBefore(QStringView subject, qsizetype begin, bool allowEmpty, bool endContinues) const;
 

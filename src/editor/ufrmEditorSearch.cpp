@@ -6,6 +6,7 @@
 #include "commands/CommandRegistry.h"
 #include "editor/DocumentHost.h"
 #include "editor/DocumentSearch.h"
+#include "editor/ReplacementBatch.h"
 #include "editor/TextSearch.h"
 #include "editor/ufrmConfirmReplace.h"
 #include "editor/ufrmGotoBox.h"
@@ -240,30 +241,39 @@ int TfrmEditor::replaceRun(EditorView* view, const TextSearch& engine, qsizetype
     auto run = [&] {
         long delta = 0;
         bool all = false, replaced = false;
+        // A backward run changes only text after the occurrences still to come, so its
+        // positions need no shift.
+        ReplacementBatch batch(original, backwards);
+        auto apply = [&](const std::optional<ReplacementBatch::Edit>& edit) {
+            if (!edit)
+                return;
+            view->replaceRange(edit->start + delta, edit->end + delta, edit->bytes);
+            replaced = true;
+            lastPos = edit->start + delta + edit->caret;
+            if (!backwards)
+                delta += edit->bytes.size() - (edit->end - edit->start);
+        };
         view->SendScintilla(QsciScintillaBase::SCI_BEGINUNDOACTION);
         for (qsizetype at = from;;) {
             const ByteMatch match = backwards ? search.findBackward(begin, at, true) : search.findForward(at, end, true);
             if (!match.found())
                 break;
             ++found;
-            const long start = match.start + delta, stop = match.end() + delta;
             int answer = sameText ? TfrmConfirmReplace::Skip : TfrmConfirmReplace::Replace;
             if (!sameText && !all && writable) {
-                view->selectRange(start, stop);
+                apply(batch.take());
+                const long start = match.start + delta;
+                view->selectRange(start, start + match.length);
                 answer = confirmReplacement(view, start);
             }
             if (answer == TfrmConfirmReplace::Cancel)
                 break;
             all = all || answer == TfrmConfirmReplace::ReplaceAll;
             if (answer != TfrmConfirmReplace::Skip && writable) {
-                const QByteArray replacement = replacementBytes(engine, original, match, ReplaceText);
-                view->replaceRange(start, stop, replacement);
-                replaced = true;
-                lastPos = start + replacement.size();
-                if (!backwards)
-                    delta += replacement.size() - (stop - start);
+                apply(batch.add(match.start, match.end(), replacementBytes(engine, original, match, ReplaceText)));
             } else {
-                lastPos = backwards ? start : stop;
+                apply(batch.take());
+                lastPos = (backwards ? match.start : match.end()) + delta;
             }
             // An occurrence of no length (such as "^") must not be found again.
             at = backwards ? (match.length > 0 ? match.start : search.previousCharacter(match.start))
@@ -271,6 +281,7 @@ int TfrmEditor::replaceRun(EditorView* view, const TextSearch& engine, qsizetype
             if (at < begin || at > end)
                 break;
         }
+        apply(batch.take());
         view->SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
         return replaced;
     };

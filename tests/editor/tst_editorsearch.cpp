@@ -26,6 +26,8 @@ private slots:
     void dialogKeepsOptionsAndHistory();
     void findAgainAndBackwardsAfterADialog();
     void replaceRefusesReadOnly();
+    void replaceAllKeepsBookmarks_data();
+    void replaceAllKeepsBookmarks();
     void goToClamps_data();
     void goToClamps();
     void confirmPlacement_data();
@@ -104,6 +106,17 @@ void TestEditorSearch::replaceRuns_data()
                                                           << none << "a" << QByteArray("1=caf\xe9") << 1;
     QTest::newRow("a line start per line") << QByteArray("a\nb\n") << "^" << "# " << "r" << none << "a"
                                            << QByteArray("# a\n# b\n") << 1;
+    // A line's replacements reach the editor joined into one change.
+    QTest::newRow("several on each line") << QByteArray("x x\r\nx, x\rx\n x") << "x" << "yy" << "" << none << "a"
+                                          << QByteArray("yy yy\r\nyy, yy\ryy\n yy") << 1;
+    QTest::newRow("several on each line, backwards") << QByteArray("x x\nx, x\n") << "x" << "yy" << "b" << none << "a"
+                                                     << QByteArray("yy yy\nyy, yy\n") << 1;
+    QTest::newRow("yes, no, then all on one line") << QByteArray("x x x x") << "x" << "yy" << "" << none << "yna"
+                                                   << QByteArray("yy x yy yy") << 3;
+    QTest::newRow("a line longer than one change") << QByteArray("ab ").repeated(5000) << "ab" << "c" << "" << none
+                                                   << "a" << QByteArray("c ").repeated(5000) << 1;
+    QTest::newRow("a long line backwards") << QByteArray("ab ").repeated(5000) << "ab" << "abc" << "b" << none << "a"
+                                           << QByteArray("abc ").repeated(5000) << 1;
 }
 
 void TestEditorSearch::replaceRuns()
@@ -325,6 +338,38 @@ void TestEditorSearch::findAgainAndBackwardsAfterADialog()
     QCOMPARE(other->synEditor()->selectionStart(), 6L);
     QVERIFY(!other->SearchBackwards);
     QVERIFY(messages.seen.isEmpty());
+}
+
+void TestEditorSearch::replaceAllKeepsBookmarks_data()
+{
+    QTest::addColumn<bool>("backwards");
+    QTest::addColumn<long>("caret"); // byte after the replacement made last
+    QTest::newRow("forwards") << false << 26L;
+    QTest::newRow("backwards") << true << 4L;
+}
+
+void TestEditorSearch::replaceAllKeepsBookmarks()
+{
+    QFETCH(bool, backwards);
+    QFETCH(long, caret);
+    Frame frame(m_syn);
+    TfrmEditor* doc = frame.open("r.r", "a x x\nb x\nc\nx\nx x x\n");
+    EditorView* view = doc->synEditor();
+    for (const long line : {1L, 2L, 4L})
+        view->SendScintilla(QsciScintillaBase::SCI_MARKERADD, line, line); // bookmark n is marker n
+    setFlags(doc, backwards ? "b" : "");
+    doc->SearchText = "x";
+    doc->ReplaceText = "yy";
+    Answers messages;
+    ReplaceAnswers confirm;
+    confirm.answers = "a";
+    QCOMPARE(doc->DoSearchReplace(true, backwards), 7);
+    QCOMPARE(view->bytes(), QByteArray("a yy yy\nb yy\nc\nyy\nyy yy yy\n"));
+    for (long line = 0; line < 6; ++line) {
+        const long marks = view->SendScintilla(QsciScintillaBase::SCI_MARKERGET, line);
+        QCOMPARE(marks & 0x3ff, line == 1 || line == 2 || line == 4 ? 1L << line : 0L);
+    }
+    QCOMPARE(view->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), caret);
 }
 
 void TestEditorSearch::replaceRefusesReadOnly()

@@ -13,6 +13,8 @@ private slots:
     void forward();
     void backward_data();
     void backward();
+    void ignoringCaseFindsWhatQtFinds_data();
+    void ignoringCaseFindsWhatQtFinds();
     void rangeLimitsOccurrences();
     void emptyOccurrencesOnlyWhenAsked();
     void invalidPatternReportsTheEngineMessage();
@@ -100,6 +102,37 @@ void TestTextSearch::backward()
     QFETCH(int, start);
     const TextSearch search(pattern, options(flags));
     QCOMPARE(search.findBackward(text, 0, from).start, start);
+}
+
+void TestTextSearch::ignoringCaseFindsWhatQtFinds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("pattern");
+    const QString filler = QStringLiteral("0123456789abcdefghij");
+    QTest::newRow("letters either side of 8-unit steps") << filler + "Kx kX" + filler + "kx" << "kx";
+    QTest::newRow("the Kelvin sign folds to k") << filler + QString(QChar(0x212a)) + "m" + filler << "km";
+    QTest::newRow("long s folds to s") << QString(QChar(0x17f)) + "um(sUM)" + filler + QString(QChar(0x17f)) + "um"
+                                        << "SUM";
+    QTest::newRow("a pair of surrogates before") << QString::fromUtf8("\xf0\x9d\x90\x80 mean \xf0\x9d\x90\x80") + filler
+                                                 << "MEAN";
+    QTest::newRow("a pattern led by a digit") << filler + filler << "9A";
+    QTest::newRow("a pattern led by punctuation") << "x$y $Y" + filler + "$y" << "$y";
+    QTest::newRow("at both ends") << "ab" + filler + "AB" << "ab";
+    QTest::newRow("one unit") << filler + "X" + filler + "x" << "x";
+    QTest::newRow("accented letters") << QString::fromUtf8("caf\xc3\xa9 CAF\xc3\x89") + filler << QString::fromUtf8("caf\xc3\xa9");
+}
+
+void TestTextSearch::ignoringCaseFindsWhatQtFinds()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, pattern);
+    const TextSearch search(pattern, options(""));
+    for (qsizetype from = 0; from <= text.size(); ++from) {
+        const qsizetype forward = text.indexOf(pattern, from, Qt::CaseInsensitive);
+        QCOMPARE(search.findForward(text, from, text.size()).start, forward);
+        qsizetype backward = from >= pattern.size() ? text.lastIndexOf(pattern, from - pattern.size(), Qt::CaseInsensitive) : -1;
+        QCOMPARE(search.findBackward(text, 0, from).start, backward);
+    }
 }
 
 void TestTextSearch::rangeLimitsOccurrences()
