@@ -209,10 +209,10 @@ namespace {
 // The bytes that replace an occurrence. Group references take the original bytes, so bytes that
 // are no UTF-8 stay as they were.
 QByteArray replacementBytes(const TextSearch& engine, const QByteArray& original, const ByteMatch& match,
-                            const QString& replaceText)
+                            const QString& replaceText, const QByteArray& plainReplacement)
 {
     if (!engine.usesGroups())
-        return encodeText(replaceText);
+        return plainReplacement;
     QByteArray replacement;
     expandReplacement(
         replaceText, match.groups.size(), [&](QStringView part) { replacement += encodeText(part); },
@@ -235,6 +235,7 @@ int TfrmEditor::replaceRun(EditorView* view, const TextSearch& engine, qsizetype
         return QByteArray::fromRawData(original.constData() + start, length);
     });
     const bool sameText = SearchText == ReplaceText;
+    const QByteArray plainReplacement = encodeText(ReplaceText);
     const bool writable = !view->isReadOnly();
     int found = 0;
     long lastPos = -1;
@@ -270,7 +271,7 @@ int TfrmEditor::replaceRun(EditorView* view, const TextSearch& engine, qsizetype
                 break;
             all = all || answer == TfrmConfirmReplace::ReplaceAll;
             if (answer != TfrmConfirmReplace::Skip && writable) {
-                apply(batch.add(match.start, match.end(), replacementBytes(engine, original, match, ReplaceText)));
+                apply(batch.add(match.start, match.end(), replacementBytes(engine, original, match, ReplaceText, plainReplacement)));
             } else {
                 apply(batch.take());
                 lastPos = (backwards ? match.start : match.end()) + delta;
