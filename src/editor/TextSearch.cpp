@@ -9,69 +9,90 @@ namespace kest {
 
 namespace {
 // Ignoring letter case, Qt's search folds every unit of the text, which makes a search of a big
-// document some ten times slower than with letter case. When the pattern starts with an ASCII
-// character, an occurrence can start only at that character in either case or at a unit outside
-// ASCII (a few of those fold to ASCII letters, such as the Kelvin sign to "k"); these finders
-// skip to such a unit 8 at a time, and only there is the pattern compared.
-struct FirstUnits {
-    char16_t lower;
-    char16_t upper;
+// document many times slower than with letter case. When the pattern starts with ASCII
+// characters, an occurrence can start only where each of its first two units is that character
+// in either case or a unit outside ASCII (a few of those fold to ASCII letters, such as the
+// Kelvin sign to "k"); these finders skip to such a place 8 units at a time, and only there is
+// the pattern compared.
+struct Lead {
+    char16_t lower[2];
+    char16_t upper[2];
+    int units; // 1, or 2 when the pattern's second unit is ASCII too
 };
 
+inline bool unitMayBe(char16_t unit, const Lead& lead, int k)
+{
+    return unit == lead.lower[k] || unit == lead.upper[k] || unit > 0x7f;
+}
+
+// s[0] and, for a two-unit lead, s[1] must exist.
+inline bool mayStart(const char16_t* s, const Lead& lead)
+{
+    return unitMayBe(s[0], lead, 0) && (lead.units < 2 || unitMayBe(s[1], lead, 1));
+}
+
 #ifdef __SSE2__
-// Bit pairs of the units of s[0..8) that may start an occurrence.
-inline int candidateMask(const char16_t* s, const FirstUnits& first)
+// Bit pairs of the units of s[0..8) that may be unit k of an occurrence.
+inline int unitMask(const char16_t* s, const Lead& lead, int k)
 {
     const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-    const __m128i either = _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(static_cast<short>(first.lower))),
-                                        _mm_cmpeq_epi16(units, _mm_set1_epi16(static_cast<short>(first.upper))));
+    const __m128i either =
+        _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(static_cast<short>(lead.lower[k]))),
+                     _mm_cmpeq_epi16(units, _mm_set1_epi16(static_cast<short>(lead.upper[k]))));
     const __m128i ascii = _mm_cmpeq_epi16(_mm_subs_epu16(units, _mm_set1_epi16(0x7f)), _mm_setzero_si128());
     return _mm_movemask_epi8(_mm_andnot_si128(either, ascii)) ^ 0xffff;
 }
+
+// Bit pairs of the starts in s[0..8) that may begin an occurrence (s[8] must exist for a
+// two-unit lead).
+inline int startMask(const char16_t* s, const Lead& lead)
+{
+    const int first = unitMask(s, lead, 0);
+    return lead.units < 2 || !first ? first : first & unitMask(s + 1, lead, 1);
+}
 #endif
 
-inline bool isCandidate(char16_t unit, const FirstUnits& first)
-{
-    return unit == first.lower || unit == first.upper || unit > 0x7f;
-}
-
-// The first candidate in s[from, end), or -1.
-qsizetype nextCandidate(const char16_t* s, qsizetype from, qsizetype end, const FirstUnits& first)
+// The first start in s[from, end) that may begin an occurrence, or -1; an occurrence starting
+// before end must fit in s.
+qsizetype nextCandidate(const char16_t* s, qsizetype from, qsizetype end, const Lead& lead)
 {
     qsizetype i = from;
 #ifdef __SSE2__
     for (; i + 8 <= end; i += 8)
-        if (const int mask = candidateMask(s + i, first))
+        if (const int mask = startMask(s + i, lead))
             return i + __builtin_ctz(static_cast<unsigned>(mask)) / 2;
 #endif
     for (; i < end; ++i)
-        if (isCandidate(s[i], first))
+        if (mayStart(s + i, lead))
             return i;
     return -1;
 }
 
-// The last candidate in s[begin, from], or -1.
-qsizetype previousCandidate(const char16_t* s, qsizetype begin, qsizetype from, const FirstUnits& first)
+// The last start in s[begin, from] that may begin an occurrence, or -1.
+qsizetype previousCandidate(const char16_t* s, qsizetype begin, qsizetype from, const Lead& lead)
 {
     qsizetype i = from;
 #ifdef __SSE2__
     for (; i - 7 >= begin; i -= 8)
-        if (const int mask = candidateMask(s + i - 7, first))
+        if (const int mask = startMask(s + i - 7, lead))
             return i - 7 + (31 - __builtin_clz(static_cast<unsigned>(mask))) / 2;
 #endif
     for (; i >= begin; --i)
-        if (isCandidate(s[i], first))
+        if (mayStart(s + i, lead))
             return i;
     return -1;
 }
 
-bool foldedFirstUnits(const QString& pattern, FirstUnits& first)
+bool asciiLead(const QString& pattern, Lead& lead)
 {
     if (pattern.isEmpty() || pattern[0].unicode() > 0x7f)
         return false;
-    const char c = static_cast<char>(pattern[0].unicode());
-    first = {static_cast<char16_t>(c >= 'A' && c <= 'Z' ? c + 32 : c),
-             static_cast<char16_t>(c >= 'a' && c <= 'z' ? c - 32 : c)};
+    lead.units = pattern.size() >= 2 && pattern[1].unicode() <= 0x7f ? 2 : 1;
+    for (int k = 0; k < lead.units; ++k) {
+        const char c = static_cast<char>(pattern[k].unicode());
+        lead.lower[k] = static_cast<char16_t>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        lead.upper[k] = static_cast<char16_t>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    }
     return true;
 }
 } // namespace
@@ -121,12 +142,12 @@ bool TextSearch::wordBounded(QStringView text, qsizetype start, qsizetype length
 
 qsizetype TextSearch::plainIndexOf(QStringView text, qsizetype from) const
 {
-    FirstUnits first;
-    if (m_options.caseSensitive || !foldedFirstUnits(m_pattern, first))
+    Lead lead;
+    if (m_options.caseSensitive || !asciiLead(m_pattern, lead))
         return text.indexOf(m_pattern, from, m_options.caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive);
     const qsizetype lastStart = text.size() - m_pattern.size();
     for (qsizetype at = std::max<qsizetype>(from, 0); at <= lastStart; ++at) {
-        at = nextCandidate(text.utf16(), at, lastStart + 1, first);
+        at = nextCandidate(text.utf16(), at, lastStart + 1, lead);
         if (at < 0)
             return -1;
         if (text.sliced(at, m_pattern.size()).compare(m_pattern, Qt::CaseInsensitive) == 0)
@@ -137,11 +158,11 @@ qsizetype TextSearch::plainIndexOf(QStringView text, qsizetype from) const
 
 qsizetype TextSearch::plainLastIndexOf(QStringView text, qsizetype from) const
 {
-    FirstUnits first;
-    if (m_options.caseSensitive || !foldedFirstUnits(m_pattern, first))
+    Lead lead;
+    if (m_options.caseSensitive || !asciiLead(m_pattern, lead))
         return text.lastIndexOf(m_pattern, from, m_options.caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive);
     for (qsizetype at = std::min(from, text.size() - m_pattern.size()); at >= 0; --at) {
-        at = previousCandidate(text.utf16(), 0, at, first);
+        at = previousCandidate(text.utf16(), 0, at, lead);
         if (at < 0)
             return -1;
         if (text.sliced(at, m_pattern.size()).compare(m_pattern, Qt::CaseInsensitive) == 0)

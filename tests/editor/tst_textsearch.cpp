@@ -111,6 +111,8 @@ void TestTextSearch::ignoringCaseFindsWhatQtFinds_data()
     const QString filler = QStringLiteral("0123456789abcdefghij");
     QTest::newRow("letters either side of 8-unit steps") << filler + "Kx kX" + filler + "kx" << "kx";
     QTest::newRow("the Kelvin sign folds to k") << filler + QString(QChar(0x212a)) + "m" + filler << "km";
+    QTest::newRow("the Kelvin sign second") << filler + "o" + QString(QChar(0x212a)) + "Ok" + filler << "ok";
+    QTest::newRow("first letter frequent, second not") << "nnnnnnnnnnnnnnnnnnnnnenNnnnnnnnnnnnnnnnnnnnNE" << "ne";
     QTest::newRow("long s folds to s") << QString(QChar(0x17f)) + "um(sUM)" + filler + QString(QChar(0x17f)) + "um"
                                         << "SUM";
     QTest::newRow("a pair of surrogates before") << QString::fromUtf8("\xf0\x9d\x90\x80 mean \xf0\x9d\x90\x80") + filler
