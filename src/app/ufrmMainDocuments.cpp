@@ -289,7 +289,10 @@ void TfrmKestMain::setTabCaption(int tab, const QString& marker)
     TfrmEditor* doc = m_tabs->document(tab);
     if (doc && doc->isReadOnly())
         caption = '<' + caption + '>';
-    m_tabs->setTabText(tab, caption);
+    // Every change of the text calls this; setting a tab's text, even the same one, lays out the
+    // whole tab bar again.
+    if (m_tabs->tabText(tab) != caption)
+        m_tabs->setTabText(tab, caption);
 }
 
 void TfrmKestMain::SetTabMarker(TfrmEditor* document, const QString& marker)
