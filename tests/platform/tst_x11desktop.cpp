@@ -3,6 +3,7 @@
 // the launcher's R start file.
 #include "desktop/DesktopTestSupport.h"
 #include "platform/desktop.h"
+#include "platform/x11/X11Desktop.h"
 #include "rbridge/KeyPlayer.h"
 #include "rbridge/KeyScriptText.h"
 
@@ -216,6 +217,19 @@ void TestX11Desktop::windowListFollowsTheServer()
     QTRY_COMPARE_WITH_TIMEOUT(m_desktop->findWindow(QStringLiteral("Kest list B")), handle, kTimeoutMs);
     QCOMPARE(m_desktop->findWindow(QStringLiteral("Kest list A")), WindowHandle(0));
     QCOMPARE(m_desktop->findWindow(kConsoleTitle), m_consoleWindow);
+    // A property that names no window and lists none (the toolkit sets this one at every key)
+    // leaves the list as it was read.
+    auto* x11 = dynamic_cast<platform::X11Desktop*>(m_desktop.get());
+    QVERIFY(x11);
+    const int reads = x11->windowListReads();
+    QCOMPARE(QProcess::execute(QStringLiteral("xprop"),
+                               {QStringLiteral("-id"), QString::number(handle), QStringLiteral("-f"),
+                                QStringLiteral("_NET_WM_USER_TIME"), QStringLiteral("32c"), QStringLiteral("-set"),
+                                QStringLiteral("_NET_WM_USER_TIME"), QStringLiteral("12345")}),
+             0);
+    m_desktop->sync(); // the server's events before this reach the desktop's queue
+    QCOMPARE(m_desktop->findWindow(QStringLiteral("Kest list B")), handle);
+    QCOMPARE(x11->windowListReads(), reads);
     window.hide();
     QTRY_COMPARE_WITH_TIMEOUT(m_desktop->findWindow(QStringLiteral("Kest list B")), WindowHandle(0), kTimeoutMs);
     window.show();

@@ -107,9 +107,18 @@ void X11Desktop::readPendingEvents()
         XNextEvent(m_display, &event);
         if (event.type == MappingNotify || event.type == m_xkbEventBase)
             m_keymap->markStale();
-        else
-            m_windowsStale = true; // a window's structure or a property of the root or a client
+        else if (event.type != PropertyNotify || listsWindows(event.xproperty.atom))
+            m_windowsStale = true; // a window's structure, a title, the window manager's lists
     }
+}
+
+bool X11Desktop::listsWindows(unsigned long property) const
+{
+    // Only these change what the list holds; a program sets others on every key (the toolkit's
+    // time of the last user input), and reading the list again takes some thirty round trips.
+    return property == XA_WM_NAME || property == m_atoms->netWmName || property == m_atoms->wmState
+           || property == m_atoms->netClientList || property == m_atoms->netClientListStacking
+           || property == m_atoms->netSupportingWmCheck;
 }
 
 bool X11Desktop::windowManagerRunning()
@@ -148,6 +157,7 @@ QList<TopLevelWindow> X11Desktop::topLevelWindows()
     readPendingEvents();
     if (m_windowsStale) {
         m_windowsStale = false;
+        ++m_windowListReads;
         m_windows = readTopLevelWindows();
     }
     return m_windows;

@@ -40,8 +40,12 @@ public:
     bool setCapsLock(bool on) override;
     bool numLock() override;
     bool setNumLock(bool on) override;
+    // How often the window list was read from the server (it is kept between looks).
+    int windowListReads() const { return m_windowListReads; }
 
 private:
+    // Whether a change of this property can change the top-level window list or a title.
+    bool listsWindows(unsigned long property) const;
     // A spare keycode lent to one keysym the keymap lacks.
     struct SpareKey {
         unsigned char keycode = 0;
@@ -76,6 +80,7 @@ private:
     // round trips to the server each time otherwise.
     QList<TopLevelWindow> m_windows;
     bool m_windowsStale = true;
+    int m_windowListReads = 0;
 };
 
 } // namespace platform
