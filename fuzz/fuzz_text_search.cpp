@@ -1,5 +1,6 @@
 // Any bytes as options, a pattern and a text: every match found lies inside the text and its
-// bounds, forwards and backwards, and a replacement can always be built.
+// bounds, forwards and backwards, a replacement can always be built, and a plain pattern is
+// found where Qt's own search finds it.
 #include "editor/TextSearch.h"
 
 #include <cstdlib>
@@ -41,5 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Searching forwards finds something exactly when searching backwards does.
     if (last.found() != search.findForward(text, 0, length, allowEmpty).found())
         std::abort();
+    // A plain pattern is found where Qt's own search finds it.
+    if (!options.regex && !options.wholeWords) {
+        const Qt::CaseSensitivity cs = options.caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+        if (search.findForward(text, 0, length).start != text.indexOf(pattern, 0, cs))
+            std::abort();
+        const qsizetype lastStart = length >= pattern.size() ? text.lastIndexOf(pattern, length - pattern.size(), cs) : -1;
+        if (last.start != lastStart)
+            std::abort();
+    }
     return 0;
 }
