@@ -203,6 +203,8 @@ private:
     RangeMarks editedMarks() const { return RangeMarks(*this, EditedIndicator); }
     // The first line at or after line with an edited mark, or -1.
     long nextEditedLine(long line) const;
+    // The position after line and its line break (the text's end for the last line).
+    long afterLine(long line) const;
 
     LineBreak m_lineBreak = LineBreak::Lf;
     bool m_modified = false;

@@ -90,12 +90,17 @@ void EditorView::markEditedLines(int position, int type, int linesAdded)
     const long first = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
     const long last = first + std::max(0, linesAdded);
     const long from = SendScintilla(SCI_POSITIONFROMLINE, first);
-    const long next = SendScintilla(SCI_POSITIONFROMLINE, last + 1);
-    const long to = next < 0 ? SendScintilla(SCI_GETLENGTH) : next;
+    const long to = afterLine(last);
     const long eventMask = SendScintilla(SCI_GETMODEVENTMASK);
     SendScintilla(SCI_SETMODEVENTMASK, eventMask & ~long(SC_MOD_CHANGEINDICATOR));
     editedMarks().set(from, to, true);
     SendScintilla(SCI_SETMODEVENTMASK, eventMask);
+}
+
+long EditorView::afterLine(long line) const
+{
+    const long next = SendScintilla(SCI_POSITIONFROMLINE, line + 1);
+    return next < 0 ? SendScintilla(SCI_GETLENGTH) : next;
 }
 
 long EditorView::nextEditedLine(long line) const
@@ -130,8 +135,7 @@ void EditorView::trimMarkedLines(long except)
         if (line == except)
             continue;
         changed = trimLine(line) || changed;
-        const long next = SendScintilla(SCI_POSITIONFROMLINE, line + 1);
-        editedMarks().set(SendScintilla(SCI_POSITIONFROMLINE, line), next < 0 ? SendScintilla(SCI_GETLENGTH) : next, false);
+        editedMarks().set(SendScintilla(SCI_POSITIONFROMLINE, line), afterLine(line), false);
     }
     SendScintilla(SCI_ENDUNDOACTION);
     endBulkEdit(changed);
