@@ -12,6 +12,7 @@
 #include "base/IniFile.h"
 #include "base/MessageBox.h"
 #include "base/StatusPanels.h"
+#include "editor/DocumentLoad.h"
 #include "print/BatchPrint.h"
 #include "rlang/uDMSyn.h"
 #include "rlang/uModDados.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 
 #include <cstdio>
+#include <optional>
 
 namespace kest {
 namespace {
@@ -114,6 +116,11 @@ int runKestR(int argc, char** argv)
         if (started == StartRole::HandedOver)
             return 0;
     }
+    // The named files are read on a thread of their own while the windows are built.
+    QStringList startupPaths;
+    for (const QString& entry : startupFiles)
+        startupPaths.append(splitStartupEntry(entry).path);
+    std::optional<DocumentPreloads> preloads(std::in_place, startupPaths);
     const QString bitmap = installFolder() + "res/Kest-R_Logo.bmp";
     TfrmOpening splash(bitmap);
     if (!splash.loaded()) {
@@ -150,6 +157,7 @@ int runKestR(int argc, char** argv)
     main.show();
     for (const QString& entry : std::as_const(startupFiles))
         main.openStartupEntry(entry);
+    preloads.reset(); // what no document took
     splash.close();
     return QApplication::exec();
 }

@@ -6,6 +6,7 @@
 #include "base/WinColor.h"
 #include "commands/EditorCommands.h"
 #include "editor/BracketMatch.h"
+#include "editor/DocumentLoad.h"
 #include "editor/EditorAccessibility.h"
 #include "rlang/RLexer.h"
 #include "rlang/RangeMarks.h"
@@ -24,42 +25,6 @@
 
 namespace kest {
 namespace {
-constexpr qint64 LoadChunk = 256 << 10;
-constexpr qint64 LoadHeadroom = 64 << 10;
-
-// Whether text read in chunks of at most LoadChunk bytes holds a line longer than
-// EditorView::NoWrapLineLength. Only the ends of each chunk are searched: a line inside a chunk
-// is shorter than that.
-class LongLineWatch {
-public:
-    void take(QByteArrayView part)
-    {
-        static_assert(LoadChunk <= EditorView::NoWrapLineLength);
-        const char* data = part.constData();
-        const auto size = static_cast<std::size_t>(part.size());
-        const char* first = nullptr;
-        const char* last = nullptr;
-        for (std::size_t i = 0; i < size && !first; ++i)
-            if (data[i] == '\n' || data[i] == '\r')
-                first = data + i;
-        if (!first) {
-            m_run += static_cast<qint64>(size);
-        } else {
-            m_run += first - data;
-            for (std::size_t i = size; i > 0 && !last; --i)
-                if (data[i - 1] == '\n' || data[i - 1] == '\r')
-                    last = data + i - 1;
-        }
-        m_long = m_long || m_run > EditorView::NoWrapLineLength;
-        if (last)
-            m_run = data + size - last - 1;
-    }
-    bool sawLongLine() const { return m_long || m_run > EditorView::NoWrapLineLength; }
-
-private:
-    qint64 m_run = 0; // bytes since the last line break
-    bool m_long = false;
-};
 // Not NumberMargin and MarkerMargin: inside the view those names are QsciScintilla's margin types.
 constexpr int LineNumberMargin = 0;
 constexpr int BookmarkMargin = 1;
@@ -93,6 +58,9 @@ EditorView::EditorView(QWidget* parent)
 {
     installEditorAccessibility();
     setUtf8(true);
+    // The view shows no annotations, and while they may show, the editing component visits every
+    // line whenever it is given a document (some 30 ms for a million lines).
+    setAnnotationDisplay(AnnotationHidden);
     SendScintilla(SCI_SETPASTECONVERTENDINGS, 1);
     SendScintilla(SCI_SETEOLMODE, SC_EOL_LF);
     // Our own key table decides every command key; QScintilla only inserts typed text.
@@ -128,86 +96,98 @@ EditorView::EditorView(QWidget* parent)
 
 bool EditorView::loadFile(const QString& path, QString* error)
 {
-    QFile file;
-    qint64 size = 0;
-    QString reason;
-    const FileAccess access = openRegularFile(file, path, &size, &reason);
-    if (access != FileAccess::Readable) {
+    std::unique_ptr<DocumentLoad> load = DocumentPreloads::take(path);
+    if (!load) {
+        load = std::make_unique<DocumentLoad>(path);
+        load->run();
+    }
+    if (!load->succeeded()) {
         if (error)
-            *error = access == FileAccess::Missing ? QStringLiteral("No such file.") : reason;
-        return false;
+            *error = load->error();
+        return false; // the view still shows its old text
     }
-    // A read that fails half-way puts the old text back (a new window's empty text costs nothing).
-    const QByteArray previous = bytes();
-    const LineBreak previousLineBreak = m_lineBreak;
-    const bool previousLongLine = m_hasLongLine;
-    // A read-only view refuses every change, a load too: lift it while the text goes in.
-    const bool readOnly = SendScintilla(SCI_GETREADONLY) != 0;
-    SendScintilla(SCI_SETREADONLY, 0L);
-    // Read in chunks straight into the view, so the file is never held twice in memory.
-    m_loading = true;
-    // QScintilla's handling of modification notifications costs seconds on a big file, and
-    // a load needs none of them: mute them while the text goes in.
-    const long eventMask = SendScintilla(SCI_GETMODEVENTMASK);
-    SendScintilla(SCI_SETMODEVENTMASK, 0L);
-    SendScintilla(SCI_SETUNDOCOLLECTION, 0);
-    SendScintilla(SCI_CLEARALL);
-    // Wrapping lays out a whole line at once: the caret's move to the start after the load would
-    // wrap a line of megabytes before the check below could switch wrapping off for it.
-    if (wrapMode() != WrapNone)
-        setWrapMode(WrapNone);
-    // Room for the text and for the first edits after it: a buffer exactly the file's size would
-    // be reallocated by the first key, holding the text and its styles twice for a moment. A file
-    // of one chunk goes in with one insert that sizes the buffer to it; its reallocation is cheap,
-    // and room kept in every small document would cost more than the document itself.
-    if (size > LoadChunk)
-        SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(size + LoadHeadroom + size / 64));
-    QByteArray chunk(LoadChunk, Qt::Uninitialized);
-    bool sawCr = false, sawLf = false, ok = true;
-    LongLineWatch lines;
-    // The text is the file as it was when it opened: what is appended meanwhile stays out.
-    for (qint64 left = size; left > 0;) {
-        const qint64 got = file.read(chunk.data(), std::min<qint64>(LoadChunk, left));
-        if (got < 0) {
-            ok = false;
-            break;
-        }
-        if (got == 0)
-            break;
-        const QByteArrayView part(chunk.constData(), got);
-        sawCr = sawCr || part.contains('\r');
-        sawLf = sawLf || part.contains('\n');
-        lines.take(part);
-        SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(got), chunk.constData());
-        left -= got;
-    }
-    SendScintilla(SCI_EMPTYUNDOBUFFER);
-    SendScintilla(SCI_SETUNDOCOLLECTION, 1);
-    SendScintilla(SCI_SETMODEVENTMASK, eventMask);
-    m_hasLongLine = ok ? lines.sawLongLine() : previousLongLine;
+    m_hasLongLine = load->sawLongLine();
+    // Wrapping lays out a whole line at once: decided before the text shows, so a line of
+    // megabytes is never wrapped.
     const WrapMode wrap = m_wrapWanted && !m_hasLongLine ? WrapWord : WrapNone;
     if (wrapMode() != wrap)
         setWrapMode(wrap);
-    // The caret stands at the start since the text was cleared: moving it there would lay out the
-    // first line before it is coloured, which on a line of megabytes takes seconds.
-    SendScintilla(SCI_SETEMPTYSELECTION, 0);
-    m_loading = false;
-    ++m_changeCount; // the muted notifications did not count the new text
-    if (!ok) {
-        if (error)
-            *error = file.errorString();
-        setBytes(previous);
-        setLineBreak(previousLineBreak);
-        SendScintilla(SCI_SETREADONLY, readOnly ? 1L : 0L);
-        emit linesChanged();
-        return false;
-    }
-    SendScintilla(SCI_SETREADONLY, readOnly ? 1L : 0L);
+    adoptDocument(load->takeDocument());
+    ++m_changeCount;
     emit linesChanged();
-    setLineBreak(lineBreakFor(sawCr, sawLf));
+    setLineBreak(lineBreakFor(load->sawCr(), load->sawLf()));
     setModifiedFlag(false);
     updateGutter();
     return true;
+}
+
+void EditorView::adoptDocument(void* document)
+{
+    // What Scintilla keeps with the document rather than the view goes over to the new one.
+    const long codePage = SendScintilla(SCI_GETCODEPAGE);
+    const long tabWidth = SendScintilla(SCI_GETTABWIDTH);
+    const long indent = SendScintilla(SCI_GETINDENT);
+    const long useTabs = SendScintilla(SCI_GETUSETABS);
+    const long tabIndents = SendScintilla(SCI_GETTABINDENTS);
+    const long backspaceUnindents = SendScintilla(SCI_GETBACKSPACEUNINDENTS);
+    const long lineEnds = SendScintilla(SCI_GETLINEENDTYPESALLOWED);
+    const long eolMode = SendScintilla(SCI_GETEOLMODE);
+    const long readOnly = SendScintilla(SCI_GETREADONLY);
+    // Every byte is in one class; the line-break class is fixed.
+    char words[257] = {}, blanks[257] = {}, punctuation[257] = {};
+    SendScintilla(SCI_GETWORDCHARS, 0UL, static_cast<void*>(words));
+    SendScintilla(SCI_GETWHITESPACECHARS, 0UL, static_cast<void*>(blanks));
+    SendScintilla(SCI_GETPUNCTUATIONCHARS, 0UL, static_cast<void*>(punctuation));
+
+    SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
+    SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document); // the view's own reference keeps it
+
+    SendScintilla(SCI_SETCODEPAGE, codePage);
+    SendScintilla(SCI_SETLINEENDTYPESALLOWED, lineEnds);
+    SendScintilla(SCI_SETTABWIDTH, tabWidth);
+    SendScintilla(SCI_SETINDENT, indent);
+    SendScintilla(SCI_SETUSETABS, useTabs);
+    SendScintilla(SCI_SETTABINDENTS, tabIndents);
+    SendScintilla(SCI_SETBACKSPACEUNINDENTS, backspaceUnindents);
+    SendScintilla(SCI_SETEOLMODE, eolMode);
+    SendScintilla(SCI_SETWORDCHARS, 0UL, static_cast<const char*>(words));
+    SendScintilla(SCI_SETWHITESPACECHARS, 0UL, static_cast<const char*>(blanks));
+    SendScintilla(SCI_SETPUNCTUATIONCHARS, 0UL, static_cast<const char*>(punctuation));
+    // The lexer's language, keywords and properties are the document's too. Attaching the lexer
+    // again would clear and colour the whole text; what is shown is coloured as it is painted.
+    if (QsciLexer* current = lexer()) {
+        if (current->lexer())
+            SendScintilla(SCI_SETLEXERLANGUAGE, 0UL, current->lexer());
+        else
+            SendScintilla(SCI_SETLEXER, static_cast<unsigned long>(current->lexerId()));
+        SendScintilla(SCI_SETPROPERTY, "fold", "1");
+        SendScintilla(SCI_SETPROPERTY, "fold.html", "1");
+        constexpr int LastKeywordSet = 8; // Scintilla's KEYWORDSET_MAX
+        for (int set = 0; set <= LastKeywordSet; ++set) {
+            const char* keywords = current->keywords(set + 1);
+            SendScintilla(SCI_SETKEYWORDS, static_cast<unsigned long>(set), keywords ? keywords : "");
+        }
+        current->refreshProperties();
+    }
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1);
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    SendScintilla(SCI_SETREADONLY, static_cast<unsigned long>(readOnly));
+    SendScintilla(SCI_SETFIRSTVISIBLELINE, 0UL);
+    SendScintilla(SCI_SETXOFFSET, 0UL);
+    forgetBrackets();
+    m_sharers.removeAll(nullptr);
+    for (const QPointer<EditorView>& sharer : std::as_const(m_sharers)) {
+        sharer->SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
+        sharer->takeWrapFrom(*this);
+        sharer->forgetBrackets();
+    }
+}
+
+void EditorView::shareDocumentOf(EditorView& primary)
+{
+    SendScintilla(SCI_SETDOCPOINTER, 0UL, primary.SendScintillaPtrResult(SCI_GETDOCPOINTER));
+    primary.m_sharers.removeAll(nullptr);
+    primary.m_sharers.append(this);
 }
 
 void EditorView::setBytes(QByteArrayView bytes)

@@ -11,6 +11,8 @@
 #include <Qsci/qsciscintilla.h>
 #include <QByteArray>
 #include <QHash>
+#include <QList>
+#include <QPointer>
 #include <bitset>
 #include <functional>
 #include <vector>
@@ -32,7 +34,11 @@ public:
     // Replaces the text with the file's bytes, in a read-only view too: as many as it held when it
     // opened, and only from a regular file. When the file cannot be read to that end, error holds
     // the reason and the text is the one before the load.
+    // The file is read into a new document (or taken from the start's read-ahead) that replaces
+    // the view's own, and the views sharing the document with this one show the new one too.
     bool loadFile(const QString& path, QString* error = nullptr);
+    // This view shows primary's document, and follows it when primary loads a file.
+    void shareDocumentOf(EditorView& primary);
     void setBytes(QByteArrayView bytes);
     QByteArray bytes() const;
     // Writes the text with writeFileSafely; error names path and the reason.
@@ -176,6 +182,10 @@ private:
     void onModified(int position, int type, const char* text, int length, int linesAdded, int line,
                     int foldNow, int foldPrev, int token, int annotationLines);
     void updateGutter();
+    // Shows document (holding one reference, which passes to the view) in place of the view's
+    // own, with the settings Scintilla keeps per document carried over.
+    void adoptDocument(void* document);
+    void forgetBrackets();
     // The option bits that QScintilla or our own handlers carry out.
     void applyOptionBits();
     void markEditedLines(int position, int type, int linesAdded);
@@ -231,6 +241,7 @@ private:
     std::function<void(int, bool)> m_commandWatcher;
     std::function<void()> m_toolDropHandler;
     quint64 m_changeCount = 0;
+    QList<QPointer<EditorView>> m_sharers; // views showing this view's document
     // The column found at the last caret report: the next report on that line walks from there
     // instead of from the line's start (a line can be megabytes long). Valid while the text
     // before it is unchanged.

@@ -31,11 +31,16 @@ void EditorView::setLexer(QsciLexer* lexer)
     if (lexer)
         m_lexerFontWatch = connect(lexer, &QsciLexer::fontChanged, this, [this] { prepareBracketLook(); });
     m_symbolStyles = symbolStylesOf(lexer);
+    forgetBrackets();
+    prepareBracketLook();
+    updateBracketHighlight();
+}
+
+void EditorView::forgetBrackets()
+{
     m_partnerCacheFor = -1;
     m_bracket = m_bracketPartner = -1;
     SendScintilla(SCI_BRACEHIGHLIGHT, -1L, -1L);
-    prepareBracketLook();
-    updateBracketHighlight();
 }
 
 namespace {

@@ -96,7 +96,7 @@ void TfrmEditor::createSecondView(SplitKind kind)
 
     auto* second = new EditorView(m_splitter);
     second->setFrameShape(QFrame::NoFrame);
-    second->setDocument(m_view->document());
+    second->shareDocumentOf(*m_view);
     delete layout()->replaceWidget(m_view, m_splitter); // the layout item that held the view
     if (horizontal) {
         m_splitter->addWidget(second);

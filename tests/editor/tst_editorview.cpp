@@ -1,8 +1,10 @@
 // EditorView: files are bytes, the caret reports as the status bar needs, the key table runs.
 #include "commands/EditorCommands.h"
+#include "editor/DocumentLoad.h"
 #include "editor/EditorView.h"
 #include "support/FailingRead.h"
 
+#include <Qsci/qscilexerpython.h>
 #include <QAccessible>
 #include <QClipboard>
 #include <QFile>
@@ -33,6 +35,10 @@ private slots:
     void userEditsAtTheEndOfABigText_data();
     void userEditsAtTheEndOfABigText();
     void plainAccessibleWithoutAssistiveTool();
+    void loadKeepsTheDocumentSettings();
+    void sharingViewsFollowALoad();
+    void readAheadFilesLoadOnce_data();
+    void readAheadFilesLoadOnce();
 };
 
 void TestEditorView::unchangedFileSavesByteForByte_data()
@@ -379,6 +385,124 @@ void TestEditorView::plainAccessibleWithoutAssistiveTool()
     QVERIFY(iface);
     QCOMPARE(iface->role(), QAccessible::EditableText);
     QVERIFY(!iface->textInterface());
+}
+
+namespace {
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+long send(const EditorView& view, unsigned int message, unsigned long wParam = 0, long lParam = 0)
+{
+    return view.SendScintilla(message, wParam, lParam);
+}
+} // namespace
+
+// A load puts a new document in the view: what the editing component keeps with the document
+// (tabs, indentation, word characters, encoding, the lexer's keywords, undo) must come along.
+void TestEditorView::loadKeepsTheDocumentSettings()
+{
+    using Sci = QsciScintillaBase;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.py");
+    writeFile(path, "def f(x):\n\treturn x.y\n");
+    EditorView view;
+    QsciLexerPython python;
+    view.setLexer(&python);
+    view.setTabWidth(3);
+    view.setIndentationWidth(5);
+    view.setIndentationsUseTabs(true);
+    view.setTabIndents(false);
+    view.setBackspaceUnindents(true);
+    view.SendScintilla(Sci::SCI_SETWORDCHARS, 0UL, "abcdefghijklmnopqrstuvwxyz.");
+    QVERIFY(view.loadFile(path));
+    QCOMPARE(send(view, Sci::SCI_GETCODEPAGE), long(Sci::SC_CP_UTF8));
+    QCOMPARE(send(view, Sci::SCI_GETTABWIDTH), 3L);
+    QCOMPARE(send(view, Sci::SCI_GETINDENT), 5L);
+    QCOMPARE(send(view, Sci::SCI_GETUSETABS), 1L);
+    QCOMPARE(send(view, Sci::SCI_GETTABINDENTS), 0L);
+    QCOMPARE(send(view, Sci::SCI_GETBACKSPACEUNINDENTS), 1L);
+    // "x.y" is one word with "." a word character.
+    const long x = view.bytes().indexOf("x.y");
+    QCOMPARE(send(view, Sci::SCI_WORDENDPOSITION, static_cast<unsigned long>(x), 1), x + 3);
+    send(view, Sci::SCI_COLOURISE, 0, -1);
+    QCOMPARE(send(view, Sci::SCI_GETSTYLEAT, 0), long(QsciLexerPython::Keyword));
+    // Edits after the load are undone.
+    view.SendScintilla(Sci::SCI_GOTOPOS, 0UL);
+    view.SendScintilla(Sci::SCI_ADDTEXT, 1UL, "#");
+    QVERIFY(view.hasUndo());
+    view.runEditorCommand(EditorCommand::Undo);
+    QCOMPARE(view.bytes(), QByteArray("def f(x):\n\treturn x.y\n"));
+}
+
+// A second view of a document shows what the first one loads, and one closed before is no
+// trouble.
+void TestEditorView::sharingViewsFollowALoad()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.r");
+    writeFile(path, "x <- 1\n");
+    EditorView primary;
+    primary.setBytes("old\n");
+    EditorView second;
+    second.shareDocumentOf(primary);
+    auto* closed = new EditorView;
+    closed->shareDocumentOf(primary);
+    QCOMPARE(second.bytes(), QByteArray("old\n"));
+    delete closed;
+    QVERIFY(primary.loadFile(path));
+    QCOMPARE(second.bytes(), QByteArray("x <- 1\n"));
+    second.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, 2UL, "y\n");
+    QCOMPARE(primary.bytes(), QByteArray("x <- 1\ny\n"));
+}
+
+void TestEditorView::readAheadFilesLoadOnce_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<long>("lines");
+    QTest::addColumn<bool>("longLine");
+    QTest::newRow("small") << QByteArray("x <- 1\r\ny <- 2\r\n") << 3L << false;
+    // Read by one thread while another inserts: a CR LF split between two reads, lines of every
+    // length, and a line longer than the no-wrap bound across several reads.
+    QByteArray big;
+    for (int n = 0; big.size() < (3 << 20); ++n)
+        big += QByteArray(n % 97, 'a') + (n % 5 ? "\n" : "\r\n");
+    big.insert((256 << 10) - 1, "\r\n");
+    QTest::newRow("several reads") << big << long(big.count('\n') + 1) << false;
+    QTest::newRow("a long line") << QByteArray(EditorView::NoWrapLineLength + (300 << 10), 'z') + "\nend" << 2L << true;
+}
+
+// The files a start names are read ahead; the view loading one takes that document, once, and
+// a read-ahead nobody takes is given back.
+void TestEditorView::readAheadFilesLoadOnce()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(long, lines);
+    QFETCH(bool, longLine);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.r"), other = dir.filePath("b.r");
+    writeFile(path, bytes);
+    writeFile(other, bytes);
+    EditorView view;
+    view.setWordWrapOn(true);
+    {
+        DocumentPreloads preloads({path, dir.filePath("missing.r"), other});
+        QVERIFY(view.loadFile(path));
+        QCOMPARE(view.bytes(), bytes);
+        QCOMPARE(send(view, QsciScintillaBase::SCI_GETLINECOUNT), lines);
+        QCOMPARE(view.wrapMode() == QsciScintilla::WrapNone, longLine);
+        QVERIFY(!DocumentPreloads::take(path)); // taken
+        QString error;
+        QVERIFY(!view.loadFile(dir.filePath("missing.r"), &error));
+        QCOMPARE(error, QStringLiteral("No such file."));
+        QCOMPARE(view.bytes(), bytes);
+    } // other is given back
+    QVERIFY(!DocumentPreloads::take(other));
+    // A read-ahead ended at once (a big file half-way through).
+    { DocumentPreloads ended({other}); }
 }
 
 QTEST_MAIN(TestEditorView)
