@@ -22,6 +22,22 @@ SettingsStore::SettingsStore(const QString& folder)
 {
 }
 
+SettingsStore::~SettingsStore()
+{
+    finishBackgroundWrite();
+}
+
+void SettingsStore::writeStartupInBackground(const KestSettings& settings)
+{
+    finishBackgroundWrite();
+    m_backgroundWrite = std::async(std::launch::async, [this, settings] { return writeStartup(settings); });
+}
+
+bool SettingsStore::finishBackgroundWrite() const
+{
+    return !m_backgroundWrite.valid() || m_backgroundWrite.get();
+}
+
 QString SettingsStore::folderErrorText() const
 {
     return m_folder + "\r\r" + "The path above is no allowed for your system previleges." + "\r"
@@ -35,6 +51,7 @@ bool SettingsStore::ensureFolder()
 
 KestSettings SettingsStore::read()
 {
+    finishBackgroundWrite();
     applyPendingRestore();
     // A complete Kest.tmp means a start-up rewrite was cut short before its rename.
     if (QFile::exists(tmpPath()))
@@ -73,6 +90,7 @@ void SettingsStore::applyPendingRestore()
 
 bool SettingsStore::writeBackup(const QString& folder, const KestSettings& settings, QString* error) const
 {
+    finishBackgroundWrite();
     const QString base = folder.endsWith('/') ? folder : folder + '/';
     QFile::remove(base + "Kest.bkp");
     QFile::remove(base + "Shortcuts.bkp");
@@ -103,6 +121,7 @@ bool SettingsStore::writeStartup(const KestSettings& settings, QString* error)
 
 bool SettingsStore::writeClose(const KestSettings& settings, QString* error)
 {
+    finishBackgroundWrite();
     if (!ensureFolder()) {
         if (error)
             *error = folderErrorText();
@@ -118,6 +137,7 @@ bool SettingsStore::writeClose(const KestSettings& settings, QString* error)
 
 bool SettingsStore::writeToolBarPositions(const KestSettings& settings, const QString& file)
 {
+    finishBackgroundWrite();
     if (!ensureFolder())
         return false;
     IniFile ini(file.isEmpty() ? iniPath() : file);
@@ -129,6 +149,7 @@ bool SettingsStore::writeToolBarPositions(const KestSettings& settings, const QS
 
 bool SettingsStore::writeRToolbarVisible(bool visible)
 {
+    finishBackgroundWrite();
     if (!ensureFolder())
         return false;
     IniFile ini(iniPath());

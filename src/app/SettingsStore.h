@@ -7,12 +7,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <future>
+
 namespace kest {
 
 class SettingsStore {
 public:
     // folder: the data folder (with or without a trailing "/").
     explicit SettingsStore(const QString& folder);
+    ~SettingsStore(); // after a background rewrite has finished
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
 
     QString folder() const { return m_folder; }
     QString iniPath() const { return m_folder + "Kest.ini"; }
@@ -38,6 +43,11 @@ public:
 
     // The start-up rewrite: a fresh Kest.tmp, complete before it is renamed to Kest.ini.
     bool writeStartup(const KestSettings& settings, QString* error = nullptr);
+    // The same on a thread of its own: its flush to the disk can take a good part of a start.
+    // Every other read and write of the store waits for it first.
+    void writeStartupInBackground(const KestSettings& settings);
+    // Waits for a background rewrite; its result (true when none ran).
+    bool finishBackgroundWrite() const;
     // The close-time write into Kest.ini (sections it does not write are kept) and Shortcuts.kest.
     bool writeClose(const KestSettings& settings, QString* error = nullptr);
     // Immediate writes of the tool-bar positions and the R tool bar's visibility.
@@ -51,6 +61,7 @@ private:
     void applyPendingRestore();
 
     QString m_folder;
+    mutable std::future<bool> m_backgroundWrite;
     bool m_shortcutsDamaged = false;
     QStringList m_restoreFailures;
 };

@@ -231,9 +231,11 @@ void TfrmKestMain::collectSettings()
 void TfrmKestMain::writeStartupSettings()
 {
     collectSettings();
-    QString error;
-    if (!m_store.writeStartup(settingsToStore(), &error) && !m_store.ensureFolder())
+    if (!m_store.ensureFolder()) {
         ShowMessageBox(m_store.folderErrorText(), MessageKind::Error);
+        return;
+    }
+    m_store.writeStartupInBackground(settingsToStore());
 }
 
 KestSettings TfrmKestMain::settingsToStore() const

@@ -18,6 +18,7 @@ private slots:
     void leftOverTmpReplacesIni();
     void pendingRestoreIsApplied();
     void damagedShortcutsKeepWhatIsValid();
+    void closeWriteKeepsToolBarSections_data();
     void closeWriteKeepsToolBarSections();
     void folderThatCannotBeCreated();
     void folderThatRefusesNewFiles();
@@ -90,13 +91,25 @@ void TestSettingsStore::damagedShortcutsKeepWhatIsValid()
     QVERIFY(store.read().keyBindings.size() <= 1);
 }
 
+void TestSettingsStore::closeWriteKeepsToolBarSections_data()
+{
+    QTest::addColumn<bool>("background");
+    QTest::newRow("start-up rewrite") << false;
+    // The close-time write waits for the rewrite, which would otherwise replace what it wrote.
+    QTest::newRow("start-up rewrite in the background") << true;
+}
+
 void TestSettingsStore::closeWriteKeepsToolBarSections()
 {
+    QFETCH(bool, background);
     QTemporaryDir dir;
     SettingsStore store(dir.path());
     KestSettings s;
     s.rMainBar = {true, true, "+", "TBRDockTop", 0, 0, 50, 60, 300};
-    QVERIFY(store.writeStartup(s));
+    if (background)
+        store.writeStartupInBackground(s);
+    else
+        QVERIFY(store.writeStartup(s));
     s.rMainBar = {};
     s.app.MaxFiles = 3;
     s.keyBindings = {{'Z', 4, 0, 0, 601}};
@@ -105,6 +118,8 @@ void TestSettingsStore::closeWriteKeepsToolBarSections()
     QCOMPARE(back.rMainBar.dockedTo, QString("+"));
     QCOMPARE(back.app.MaxFiles, 3);
     QCOMPARE(readAll(store.shortcutsPath()), encodeKeyBindings(s.keyBindings));
+    QVERIFY(!QFile::exists(store.tmpPath()));
+    QVERIFY(store.finishBackgroundWrite());
 }
 
 void TestSettingsStore::folderThatCannotBeCreated()
