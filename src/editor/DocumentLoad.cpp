@@ -36,6 +36,28 @@ protected:
     ~ComponentLoader() = default;
 };
 
+// The loader's class lives in the component's library, which exports no type information for
+// it: the undefined-behaviour sanitizer's check of a call's dynamic type cannot match it there.
+#if defined(__GNUC__) || defined(__clang__)
+#define KEST_FOREIGN_CALL __attribute__((no_sanitize("vptr")))
+#else
+#define KEST_FOREIGN_CALL
+#endif
+namespace {
+KEST_FOREIGN_CALL int releaseLoader(ComponentLoader* loader)
+{
+    return loader->Release();
+}
+KEST_FOREIGN_CALL int addToLoader(ComponentLoader* loader, const char* data, std::ptrdiff_t length)
+{
+    return loader->AddData(data, length);
+}
+KEST_FOREIGN_CALL void* convertLoader(ComponentLoader* loader)
+{
+    return loader->ConvertToDocument();
+}
+} // namespace
+
 namespace {
 constexpr qint64 LoadChunk = 256 << 10;
 constexpr qint64 LoadHeadroom = 64 << 10;
@@ -119,7 +141,7 @@ DocumentLoad::DocumentLoad(const QString& path)
 DocumentLoad::~DocumentLoad()
 {
     if (m_loader)
-        m_loader->Release();
+        releaseLoader(m_loader);
     if (m_document)
         loaderSource().SendScintilla(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0UL, m_document);
 }
@@ -129,7 +151,7 @@ void DocumentLoad::fail(const QString& reason)
     m_state = State::Failed;
     m_error = reason;
     if (m_loader) {
-        m_loader->Release();
+        releaseLoader(m_loader);
         m_loader = nullptr;
     }
 }
@@ -148,7 +170,7 @@ qint64 DocumentLoad::readChunk(char* buffer, qint64 capacity, LongLineWatch& lin
 
 bool DocumentLoad::addChunk(const char* data, qint64 length)
 {
-    const int status = m_loader->AddData(data, static_cast<std::ptrdiff_t>(length));
+    const int status = addToLoader(m_loader, data, static_cast<std::ptrdiff_t>(length));
     if (status != 0)
         fail(status == AllocationFailed ? QStringLiteral("Not enough memory to hold the file.")
                                         : QStringLiteral("The text could not be stored."));
@@ -238,7 +260,7 @@ void DocumentLoad::run(const std::atomic<bool>* stop)
     }
     m_file.reset();
     m_longLine = lines.sawLongLine();
-    m_document = m_loader->ConvertToDocument();
+    m_document = convertLoader(m_loader);
     m_loader = nullptr;
     m_state = State::Done;
 }
