@@ -83,6 +83,7 @@ void TestMainSettings::writeIni(const QByteArray& text)
 
 IniFile TestMainSettings::storedIni() const
 {
+    m_store->finishBackgroundWrite(); // the start-up rewrite runs beside the start
     IniFile ini(m_store->iniPath());
     ini.load();
     return ini;

@@ -660,6 +660,7 @@ void TestMainWindow::closeCancelWritesNoSettings()
     TfrmKestMain* main = makeWindow();
     main->newDocument();
     QTest::keyClicks(main->activeDocument()->synEditor(), "unsaved");
+    QVERIFY(m_store->finishBackgroundWrite()); // the start-up rewrite runs beside the start
     QFile::remove(m_store->iniPath());
     Answers answers;
     answers.queue = {QMessageBox::Cancel};
@@ -689,6 +690,7 @@ void TestMainWindow::settingsAppliedAtStart()
     QVERIFY(view->marginWidth(0) > 0); // the number margin itself, not only the gutter
     main->action("actShowLineNumbers")->trigger();
     QCOMPARE(view->marginWidth(0), 0);
+    QVERIFY(m_store->finishBackgroundWrite());
     IniFile ini(m_store->iniPath());
     QVERIFY(ini.load());
     QVERIFY(!ini.hasSection("Obsolete")); // the start-up rewrite dropped it

@@ -221,7 +221,17 @@ void TestX11Desktop::windowListFollowsTheServer()
     // leaves the list as it was read.
     auto* x11 = dynamic_cast<platform::X11Desktop*>(m_desktop.get());
     QVERIFY(x11);
-    const int reads = x11->windowListReads();
+    // A window manager may still be settling the new window (its stacking, its frame): first
+    // wait until some looks in a row read nothing new.
+    int reads = -1, quietLooks = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(([&] {
+        m_desktop->sync();
+        m_desktop->findWindow(QStringLiteral("Kest list B"));
+        const int now = x11->windowListReads();
+        quietLooks = now == reads ? quietLooks + 1 : 0;
+        reads = now;
+        return quietLooks >= 4;
+    }()), kTimeoutMs);
     QCOMPARE(QProcess::execute(QStringLiteral("xprop"),
                                {QStringLiteral("-id"), QString::number(handle), QStringLiteral("-f"),
                                 QStringLiteral("_NET_WM_USER_TIME"), QStringLiteral("32c"), QStringLiteral("-set"),
