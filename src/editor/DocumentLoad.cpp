@@ -56,9 +56,7 @@ KEST_FOREIGN_CALL void* convertLoader(ComponentLoader* loader)
 {
     return loader->ConvertToDocument();
 }
-} // namespace
 
-namespace {
 constexpr qint64 LoadChunk = 256 << 10;
 constexpr qint64 LoadHeadroom = 64 << 10;
 // Files up to this size are read and inserted in turns; bigger ones by two threads at once.
@@ -115,7 +113,7 @@ private:
 };
 
 DocumentLoad::DocumentLoad(const QString& path)
-    : m_path(path), m_file(std::make_unique<QFile>())
+    : m_file(std::make_unique<QFile>())
 {
     Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
     QString reason;
@@ -279,7 +277,7 @@ DocumentPreloads::DocumentPreloads(const QStringList& paths)
 {
     for (const QString& path : paths) {
         auto load = std::make_unique<DocumentLoad>(path);
-        if (!load->succeeded() && !load->error().isEmpty())
+        if (load->failed())
             continue; // the view's own load reports why
         m_keys.push_back(cleanAbsolute(path));
         m_loads.push_back(std::move(load));

@@ -28,12 +28,12 @@ public:
     DocumentLoad(const DocumentLoad&) = delete;
     DocumentLoad& operator=(const DocumentLoad&) = delete;
 
-    const QString& path() const { return m_path; }
     // Reads as many bytes as the file held when it opened, on any thread, once. Stops early,
     // failing, when stop is set.
     void run(const std::atomic<bool>* stop = nullptr);
 
     bool succeeded() const { return m_state == State::Done; }
+    bool failed() const { return m_state == State::Failed; } // neither read nor ready to be
     const QString& error() const { return m_error; }
     bool sawCr() const { return m_sawCr; }
     bool sawLf() const { return m_sawLf; }
@@ -50,7 +50,6 @@ private:
     qint64 readChunk(char* buffer, qint64 capacity, LongLineWatch& lines);
     bool addChunk(const char* data, qint64 length); // false: failed
 
-    QString m_path;
     State m_state = State::Failed;
     QString m_error;
     qint64 m_size = 0;

@@ -13,7 +13,6 @@
 
 #include <Qsci/qscicommandset.h>
 #include <QAccessible>
-#include <QFile>
 #include <QKeyEvent>
 #include <QListView>
 #include <QMimeData>
